@@ -1,0 +1,116 @@
+// The virtual PC's hot paths beside plain memory work on the same number of pixels:
+// display-memory stores beside memset, and scan-out of a 320 x 200 frame beside a palette lookup.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/sim/machine.h"
+
+namespace {
+
+void unchained_320x200(bool render) {
+  sim::Machine& m = sim::machine();
+  m.reset();
+  m.set_stdout_echo(false);
+  m.vga().set_rendering(render);
+  hw_bios_set_mode(0x13);
+  hw_out16(0x3C4, 0x0604);
+  hw_out16(0x3D4, 0x0014);
+  hw_out16(0x3D4, 0xE317);
+}
+
+// A repeated byte store over the whole window, all four planes: 262,144 pixels per iteration.
+void StoreRepeatedAllPlanes(benchmark::State& state) {
+  unchained_320x200(state.range(0) != 0);
+  hw_out16(0x3C4, 0x0F02);
+  for (auto _ : state) {
+    hw_video_fill8(0, 0x55, 65535);
+    hw_video_write8(0xFFFF, 0x55);
+  }
+  state.SetItemsProcessed(state.iterations() * 65536 * 4);
+}
+BENCHMARK(StoreRepeatedAllPlanes)->Arg(0)->Arg(1)->ArgName("scanout");
+
+void MemsetAllPlanesBaseline(benchmark::State& state) {
+  std::vector<uint8_t> buf(65536 * 4);
+  for (auto _ : state) {
+    std::memset(buf.data(), 0x55, buf.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 65536 * 4);
+}
+BENCHMARK(MemsetAllPlanesBaseline);
+
+// A repeated byte store with a one-plane Map Mask: 65,536 pixels per iteration.
+void StoreRepeatedOnePlane(benchmark::State& state) {
+  unchained_320x200(false);
+  hw_out16(0x3C4, 0x0402);
+  for (auto _ : state) {
+    hw_video_fill8(0, 0x55, 65535);
+    hw_video_write8(0xFFFF, 0x55);
+  }
+  state.SetItemsProcessed(state.iterations() * 65536);
+}
+BENCHMARK(StoreRepeatedOnePlane);
+
+void MemsetOnePlaneBaseline(benchmark::State& state) {
+  std::vector<uint8_t> buf(65536);
+  for (auto _ : state) {
+    std::memset(buf.data(), 0x55, buf.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 65536);
+}
+BENCHMARK(MemsetOnePlaneBaseline);
+
+// Single byte stores, one platform operation each, one plane enabled: 16,000 pixels.
+void StoreSingleBytesOnePlane(benchmark::State& state) {
+  unchained_320x200(false);
+  hw_out16(0x3C4, 0x0102);
+  for (auto _ : state) {
+    for (uint16_t o = 0; o < 16000; ++o) hw_video_write8(o, static_cast<uint8_t>(o));
+  }
+  state.SetItemsProcessed(state.iterations() * 16000);
+}
+BENCHMARK(StoreSingleBytesOnePlane);
+
+void MemsetSingleBytesBaseline(benchmark::State& state) {
+  std::vector<uint8_t> buf(16000);
+  for (auto _ : state) {
+    std::memset(buf.data(), 0x55, buf.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 16000);
+}
+BENCHMARK(MemsetSingleBytesBaseline);
+
+// Scan-out of one whole 320 x 200 frame (400 scan lines, 449 in all) into indices and RGB.
+void ScanoutFrameRgb(benchmark::State& state) {
+  unchained_320x200(true);
+  sim::Machine& m = sim::machine();
+  for (int p = 0; p < 4; ++p)
+    for (int o = 0; o < 65536; ++o) m.vga().memory().plane(p)[o] = static_cast<uint8_t>(o * 4 + p);
+  for (auto _ : state) {
+    m.run_until(m.vga().next_frame_completion(m.now()));
+    benchmark::DoNotOptimize(m.vga().last_frame().rgb.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 64000);
+}
+BENCHMARK(ScanoutFrameRgb);
+
+void PaletteLookupBaseline(benchmark::State& state) {
+  std::vector<uint8_t> in(64000);
+  std::vector<uint32_t> out(64000), pal(256);
+  for (int i = 0; i < 64000; ++i) in[i] = static_cast<uint8_t>(i * 7);
+  for (int i = 0; i < 256; ++i) pal[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010101);
+  for (auto _ : state) {
+    for (int i = 0; i < 64000; ++i) out[i] = pal[in[i]];
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 64000);
+}
+BENCHMARK(PaletteLookupBaseline);
+
+}  // namespace

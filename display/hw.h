@@ -1,0 +1,44 @@
+// The platform operations: the only way the library and the demo reach the PC.
+// Ports and the display-memory window at segment A000h (offsets wrap at 16 bits, as the segment
+// does), the interrupt flag and vectors, and the few BIOS and DOS services the system calls.
+#pragma once
+
+#include <stdint.h>
+
+// An interrupt routine, as the vector table holds it.
+typedef void (*hw_isr)(void);
+
+// --- Ports -------------------------------------------------------------------------------------
+void hw_out8(uint16_t port, uint8_t value);                            // one byte to one port
+void hw_out16(uint16_t port, uint16_t value);                          // low byte to port, high byte to port + 1
+uint8_t hw_in8(uint16_t port);                                         // one byte from one port (3DAh also resets the attribute flip-flop)
+void hw_out8_block(uint16_t port, const uint8_t* bytes, uint16_t n);   // n bytes to one port, in order
+void hw_in8_block(uint16_t port, uint8_t* bytes, uint16_t n);          // n bytes from one port, in order
+
+// --- Display memory, the 64 KB window at A000h ---------------------------------------------------
+uint8_t hw_video_read8(uint16_t offset);                               // byte read (loads the four latches)
+uint16_t hw_video_read16(uint16_t offset);                             // word read: offset, then offset + 1
+void hw_video_write8(uint16_t offset, uint8_t value);                  // byte write through the write pipeline
+void hw_video_write16(uint16_t offset, uint16_t value);                // word write: low byte at offset, high at offset + 1
+void hw_video_fill8(uint16_t offset, uint8_t value, uint16_t n);       // repeated byte store, n bytes upward
+void hw_video_fill16(uint16_t offset, uint16_t value, uint16_t n);     // repeated word store, n words upward
+void hw_video_move8(uint16_t dst, uint16_t src, uint16_t n, bool backward); // repeated byte move inside the window; backward walks down
+void hw_video_write_block8(uint16_t offset, const uint8_t* src, uint16_t n);        // n bytes from ordinary memory, upward
+void hw_video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords);  // nwords words from ordinary memory, upward
+void hw_video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n);               // n bytes into ordinary memory, upward
+void hw_video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords);         // nwords words into ordinary memory, upward
+
+// --- Processor -----------------------------------------------------------------------------------
+void hw_disable_interrupts(void);                                      // mask maskable interrupts (CLI)
+void hw_enable_interrupts(void);                                       // unmask them (STI)
+void hw_pause(void);                                                   // inside a busy wait: let the machine reach its next event
+void hw_call_on_stack(void (*routine)(void), uint8_t* stack_top);      // call routine with its stack at stack_top (a private stack)
+void hw_chain_interrupt(hw_isr handler);                               // end this interrupt in handler, which then owns the EOI
+
+// --- BIOS and DOS --------------------------------------------------------------------------------
+void hw_bios_set_mode(uint8_t mode);                                   // INT 10h AH=00h (modes 13h and 03h)
+const uint8_t* hw_bios_rom_font(uint8_t selector);                     // INT 10h AX=1130h: BH=03h 8 x 8 font, BH=02h 8 x 14 font
+hw_isr hw_get_interrupt_vector(uint8_t n);                             // INT 21h AH=35h
+void hw_set_interrupt_vector(uint8_t n, hw_isr handler);               // INT 21h AH=25h
+bool hw_key_waiting(void);                                             // INT 21h AH=0Bh: a keystroke waits (it is not read)
+void hw_write_stdout(const char* text, uint16_t n);                    // INT 21h AH=40h on handle 1

@@ -1,0 +1,41 @@
+// display/hw.h on the virtual PC: every platform operation goes to the machine.
+#include "display/hw.h"
+
+#include "platform/sim/machine.h"
+
+using sim::machine;
+
+void hw_out8(uint16_t port, uint8_t value) { machine().out8(port, value); }
+void hw_out16(uint16_t port, uint16_t value) { machine().out16(port, value); }
+uint8_t hw_in8(uint16_t port) { return machine().in8(port); }
+void hw_out8_block(uint16_t port, const uint8_t* bytes, uint16_t n) { machine().out8_block(port, bytes, n); }
+void hw_in8_block(uint16_t port, uint8_t* bytes, uint16_t n) { machine().in8_block(port, bytes, n); }
+
+uint8_t hw_video_read8(uint16_t offset) { return machine().video_read8(offset); }
+uint16_t hw_video_read16(uint16_t offset) { return machine().video_read16(offset); }
+void hw_video_write8(uint16_t offset, uint8_t value) { machine().video_write8(offset, value); }
+void hw_video_write16(uint16_t offset, uint16_t value) { machine().video_write16(offset, value); }
+void hw_video_fill8(uint16_t offset, uint8_t value, uint16_t n) { machine().video_fill8(offset, value, n); }
+void hw_video_fill16(uint16_t offset, uint16_t value, uint16_t n) { machine().video_fill16(offset, value, n); }
+void hw_video_move8(uint16_t dst, uint16_t src, uint16_t n, bool backward) { machine().video_move8(dst, src, n, backward); }
+void hw_video_write_block8(uint16_t offset, const uint8_t* src, uint16_t n) { machine().video_write_block8(offset, src, n); }
+void hw_video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords) {
+  machine().video_write_block16(offset, src, nwords);
+}
+void hw_video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n) { machine().video_read_block8(dst, offset, n); }
+void hw_video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords) {
+  machine().video_read_block16(dst, offset, nwords);
+}
+
+void hw_disable_interrupts(void) { machine().disable_interrupts(); }
+void hw_enable_interrupts(void) { machine().enable_interrupts(); }
+void hw_pause(void) { machine().pause(); }
+void hw_call_on_stack(void (*routine)(void), uint8_t* stack_top) { machine().call_on_stack(routine, stack_top); }
+void hw_chain_interrupt(hw_isr handler) { machine().chain_interrupt(handler); }
+
+void hw_bios_set_mode(uint8_t mode) { machine().bios_set_mode(mode); }
+const uint8_t* hw_bios_rom_font(uint8_t selector) { return machine().bios_rom_font(selector); }
+hw_isr hw_get_interrupt_vector(uint8_t n) { return machine().get_interrupt_vector(n); }
+void hw_set_interrupt_vector(uint8_t n, hw_isr handler) { machine().set_interrupt_vector(n, handler); }
+bool hw_key_waiting(void) { return machine().key_waiting(); }
+void hw_write_stdout(const char* text, uint16_t n) { machine().write_stdout(text, n); }

@@ -1,0 +1,390 @@
+#include "platform/sim/machine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace sim {
+
+Machine the_machine;
+
+Machine::Machine() { reset(); }
+
+void Machine::reset() {
+  now_ = 0;
+  ops_ = 0;
+  costs_ = CostTable();
+  pit_.reset();
+  pic_.reset();
+  keyboard_.reset();
+  bda_ = BiosDataArea();
+  for (auto& v : ivt_) v = nullptr;
+  ivt_[0x08] = &Machine::bios_timer_isr;
+  if_ = true;
+  depth_ = 0;
+  video_reads_ = video_writes_ = interrupts_taken_ = bios_timer_calls_ = 0;
+  logging_ = false;
+  log_.clear();
+  stdout_.clear();
+  echo_ = true;
+  op_hook_ = nullptr;
+  vga_.set_frame_listener(nullptr);
+  vga_.set_rendering(true);
+  vga_.set_retrace_fault(RetraceFault::none);
+  vga_.reset(0);
+  sim::bios_set_mode(vga_, 0x03, 0);  // DOS hands the program the colour text mode
+  bda_.video_mode = 0x03;
+  pit_irq_time_ = pit_.next_irq_time(0);
+  update_next_event();
+}
+
+hw_isr Machine::bios_timer_handler() { return &Machine::bios_timer_isr; }
+
+// ---- Time and interrupts ------------------------------------------------------------------------
+
+void Machine::begin(Time cost) {
+  ++ops_;
+  if (op_hook_) op_hook_(*this, ops_);
+  now_ += cost;
+  if (now_ >= next_event_) serve_events();
+}
+
+void Machine::serve_events() {
+  if (now_ >= pit_irq_time_) {
+    pic_.raise(0);  // output edges since the last look merge into one request, as on the 8259
+    pit_irq_time_ = pit_.next_irq_time(now_);
+  }
+  if (now_ >= vga_.completion_due()) vga_.catch_up(now_);  // hands finished frames to the front end
+  update_next_event();
+}
+
+void Machine::deliver_interrupts() {
+  while (if_) {
+    int irq = pic_.acknowledge();
+    if (irq < 0) return;
+    uint8_t vector = static_cast<uint8_t>(pic_.vector_base() + irq);
+    if_ = false;  // the CPU enters the handler with interrupts masked
+    ++depth_;
+    ++interrupts_taken_;
+    now_ += costs_.interrupt_entry;
+    if (now_ >= next_event_) serve_events();
+    if (hw_isr handler = ivt_[vector]) handler();
+    --depth_;
+    if_ = true;  // IRET restores the flags of the interrupted code, which had interrupts enabled
+  }
+}
+
+void Machine::raise_irq(int irq) {
+  pic_.raise(irq & 7);
+}
+
+void Machine::run_until(Time t) {
+  while (now_ < t) {
+    now_ = std::min(next_event_, t);
+    if (now_ >= next_event_) serve_events();
+    end();
+  }
+  vga_.catch_up(now_);
+}
+
+void Machine::bios_timer_isr() {
+  Machine& m = machine();
+  ++m.bios_timer_calls_;
+  if (++m.bda_.timer_ticks >= kTicksPerDay) {
+    m.bda_.timer_ticks = 0;
+    m.bda_.midnight = 1;
+  }
+  m.now_ += m.costs_.port_access;  // the handler's own end of interrupt
+  m.pic_.write(0x20, 0x20);
+}
+
+// ---- Ports --------------------------------------------------------------------------------------
+
+void Machine::log(uint16_t port, uint16_t value, uint8_t width, bool write) {
+  if (logging_) log_.push_back(PortAccess{now_, ops_, port, value, width, write, depth_ > 0});
+}
+
+void Machine::port_write(uint16_t port, uint8_t value) {
+  if (port == 0x20 || port == 0x21) {
+    pic_.write(port, value);
+  } else if (port >= 0x40 && port <= 0x43) {
+    pit_.write(port, value, now_);
+    pit_irq_time_ = pit_.next_irq_time(now_);
+    update_next_event();
+  } else if (port >= 0x3C0 && port <= 0x3DF) {
+    vga_.write_port(port, value, now_);
+    update_next_event();
+  }
+}
+
+uint8_t Machine::port_read(uint16_t port) {
+  if (port == 0x20 || port == 0x21) return pic_.read(port);
+  if (port >= 0x40 && port <= 0x43) return pit_.read(port, now_);
+  if (port >= 0x3C0 && port <= 0x3DF) return vga_.read_port(port, now_);
+  return 0xFF;  // nothing decodes the address
+}
+
+void Machine::out8(uint16_t port, uint8_t value) {
+  begin(costs_.port_access);
+  port_write(port, value);
+  log(port, value, 8, true);
+  end();
+}
+
+void Machine::out16(uint16_t port, uint16_t value) {
+  begin(2 * costs_.port_access);  // two 8-bit bus cycles: index, then data
+  port_write(port, static_cast<uint8_t>(value));
+  port_write(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+  log(port, value, 16, true);
+  end();
+}
+
+uint8_t Machine::in8(uint16_t port) {
+  begin(costs_.port_access);
+  uint8_t v = port_read(port);
+  log(port, v, 8, false);
+  end();
+  return v;
+}
+
+// A string instruction: one element at a time, interruptible between elements.
+void Machine::out8_block(uint16_t port, const uint8_t* bytes, uint16_t n) {
+  begin(0);
+  for (uint16_t i = 0; i < n; ++i) {
+    now_ += costs_.port_access;
+    if (now_ >= next_event_) serve_events();
+    port_write(port, bytes[i]);
+    log(port, bytes[i], 8, true);
+    end();
+  }
+}
+
+void Machine::in8_block(uint16_t port, uint8_t* bytes, uint16_t n) {
+  begin(0);
+  for (uint16_t i = 0; i < n; ++i) {
+    now_ += costs_.port_access;
+    if (now_ >= next_event_) serve_events();
+    bytes[i] = port_read(port);
+    log(port, bytes[i], 8, false);
+    end();
+  }
+}
+
+// ---- Display memory -----------------------------------------------------------------------------
+
+// Runs n elements of a repeated memory operation. Elements that finish before the next device
+// event or scan line go in bulk; the element that reaches one is done singly, after the event,
+// the scan-out and any interrupt have been served, as a string instruction would be interrupted.
+template <class Apply>
+void Machine::run_elements(uint32_t n, Time cost, Apply&& apply) {
+  uint32_t done = 0;
+  if (cost == 0) {
+    if (now_ >= vga_.scan_due()) vga_.catch_up(now_);
+    apply(0, n);
+    return;
+  }
+  while (done < n) {
+    Time deadline = std::min(next_event_, vga_.scan_due());
+    uint64_t room = deadline > now_ ? (deadline - now_ - 1) / cost : 0;
+    if (room > 0) {
+      uint32_t k = static_cast<uint32_t>(std::min<uint64_t>(room, n - done));
+      apply(done, k);
+      now_ += static_cast<Time>(k) * cost;
+      done += k;
+      continue;
+    }
+    now_ += cost;
+    if (now_ >= next_event_) serve_events();
+    if (now_ >= vga_.scan_due()) vga_.catch_up(now_);
+    apply(done, 1);
+    ++done;
+    end();
+  }
+}
+
+uint8_t Machine::video_read8(uint16_t offset) {
+  begin(costs_.video_byte);
+  uint8_t v = vga_.mem_read(offset);
+  ++video_reads_;
+  end();
+  return v;
+}
+
+uint16_t Machine::video_read16(uint16_t offset) {
+  begin(costs_.video_word);
+  uint8_t lo = vga_.mem_read(offset);
+  uint8_t hi = vga_.mem_read(static_cast<uint16_t>(offset + 1));
+  video_reads_ += 2;
+  end();
+  return static_cast<uint16_t>(lo | hi << 8);
+}
+
+void Machine::video_write8(uint16_t offset, uint8_t value) {
+  begin(costs_.video_byte);
+  vga_.mem_write(offset, value, now_);
+  ++video_writes_;
+  end();
+}
+
+void Machine::video_write16(uint16_t offset, uint16_t value) {
+  begin(costs_.video_word);
+  vga_.mem_write(offset, static_cast<uint8_t>(value), now_);
+  vga_.mem_write(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8), now_);
+  video_writes_ += 2;
+  end();
+}
+
+void Machine::video_fill8(uint16_t offset, uint8_t value, uint16_t n) {
+  begin(0);
+  VgaMemory& mem = vga_.memory();
+  run_elements(n, costs_.video_byte, [&](uint32_t i, uint32_t k) { mem.fill(static_cast<uint16_t>(offset + i), value, k); });
+  video_writes_ += n;
+}
+
+void Machine::video_fill16(uint16_t offset, uint16_t value, uint16_t n) {
+  begin(0);
+  VgaMemory& mem = vga_.memory();
+  uint8_t lo = static_cast<uint8_t>(value), hi = static_cast<uint8_t>(value >> 8);
+  run_elements(n, costs_.video_word, [&](uint32_t i, uint32_t k) {
+    if (lo == hi) {
+      mem.fill(static_cast<uint16_t>(offset + 2 * i), lo, 2 * k);
+      return;
+    }
+    for (uint32_t j = i; j < i + k; ++j) {
+      mem.write(static_cast<uint16_t>(offset + 2 * j), lo);
+      mem.write(static_cast<uint16_t>(offset + 2 * j + 1), hi);
+    }
+  });
+  video_writes_ += 2u * n;
+}
+
+void Machine::video_move8(uint16_t dst, uint16_t src, uint16_t n, bool backward) {
+  begin(0);
+  VgaMemory& mem = vga_.memory();
+  // A move reads each byte (loading the latches) and writes it back through the pipeline.
+  run_elements(n, 2 * costs_.video_byte, [&](uint32_t i, uint32_t k) {
+    for (uint32_t j = i; j < i + k; ++j) {
+      uint16_t s = static_cast<uint16_t>(backward ? src - j : src + j);
+      uint16_t d = static_cast<uint16_t>(backward ? dst - j : dst + j);
+      mem.write(d, mem.read(s));
+    }
+  });
+  video_reads_ += n;
+  video_writes_ += n;
+}
+
+void Machine::video_write_block8(uint16_t offset, const uint8_t* src, uint16_t n) {
+  begin(0);
+  VgaMemory& mem = vga_.memory();
+  run_elements(n, costs_.video_byte, [&](uint32_t i, uint32_t k) {
+    for (uint32_t j = i; j < i + k; ++j) mem.write(static_cast<uint16_t>(offset + j), src[j]);
+  });
+  video_writes_ += n;
+}
+
+void Machine::video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords) {
+  begin(0);
+  VgaMemory& mem = vga_.memory();
+  run_elements(nwords, costs_.video_word, [&](uint32_t i, uint32_t k) {
+    for (uint32_t j = 2 * i; j < 2 * (i + k); ++j) mem.write(static_cast<uint16_t>(offset + j), src[j]);
+  });
+  video_writes_ += 2u * nwords;
+}
+
+void Machine::video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n) {
+  begin(0);
+  VgaMemory& mem = vga_.memory();
+  run_elements(n, costs_.video_byte, [&](uint32_t i, uint32_t k) {
+    for (uint32_t j = i; j < i + k; ++j) dst[j] = mem.read(static_cast<uint16_t>(offset + j));
+  });
+  video_reads_ += n;
+}
+
+void Machine::video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords) {
+  begin(0);
+  VgaMemory& mem = vga_.memory();
+  run_elements(nwords, costs_.video_word, [&](uint32_t i, uint32_t k) {
+    for (uint32_t j = 2 * i; j < 2 * (i + k); ++j) dst[j] = mem.read(static_cast<uint16_t>(offset + j));
+  });
+  video_reads_ += 2u * nwords;
+}
+
+// ---- Processor ----------------------------------------------------------------------------------
+
+void Machine::disable_interrupts() {
+  begin(costs_.interrupt_flag);
+  if_ = false;
+}
+
+void Machine::enable_interrupts() {
+  begin(costs_.interrupt_flag);
+  if_ = true;
+  end();
+}
+
+void Machine::pause() {
+  begin(0);
+  // Nothing the program waits on can change before the next device event.
+  Time target = std::min(next_event_, vga_.next_event(now_));
+  now_ = std::max(target, now_ + costs_.pause_floor);
+  if (now_ >= next_event_) serve_events();
+  end();
+}
+
+void Machine::call_on_stack(void (*routine)(void), uint8_t* stack_top) {
+  begin(costs_.stack_switch);
+  (void)stack_top;  // the routine runs on the host's stack here
+  routine();
+}
+
+void Machine::chain_interrupt(hw_isr handler) {
+  begin(0);
+  if (handler) handler();
+}
+
+// ---- BIOS and DOS -------------------------------------------------------------------------------
+
+void Machine::bios_set_mode(uint8_t mode) {
+  begin(costs_.bios_mode_set);
+  if (sim::bios_set_mode(vga_, mode, now_)) bda_.video_mode = mode & 0x7F;
+  update_next_event();
+  end();
+}
+
+const uint8_t* Machine::bios_rom_font(uint8_t selector) {
+  begin(costs_.bios_font_call);
+  const uint8_t* p = sim::bios_rom_font(selector);
+  end();
+  return p;
+}
+
+hw_isr Machine::get_interrupt_vector(uint8_t n) {
+  begin(costs_.dos_call);
+  hw_isr v = ivt_[n];
+  end();
+  return v;
+}
+
+void Machine::set_interrupt_vector(uint8_t n, hw_isr handler) {
+  begin(costs_.dos_call);
+  ivt_[n] = handler;
+  end();
+}
+
+bool Machine::key_waiting() {
+  begin(costs_.dos_call);
+  bool w = keyboard_.waiting();
+  end();
+  return w;
+}
+
+void Machine::write_stdout(const char* text, uint16_t n) {
+  begin(costs_.dos_call);
+  stdout_.append(text, n);
+  if (echo_) {
+    std::fwrite(text, 1, n, stdout);
+    std::fflush(stdout);
+  }
+  end();
+}
+
+}  // namespace sim

@@ -1,0 +1,153 @@
+// The virtual PC: owns the clock and wires the chips together. The platform operations of
+// display/hw.h land here; tests and front ends use the inspection part of the interface.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "display/hw.h"
+#include "platform/sim/bios.h"
+#include "platform/sim/clock.h"
+#include "platform/sim/cost_table.h"
+#include "platform/sim/keyboard.h"
+#include "platform/sim/pic.h"
+#include "platform/sim/pit.h"
+#include "platform/sim/vga.h"
+
+namespace sim {
+
+struct PortAccess {
+  Time time;          // virtual time at the end of the access
+  uint64_t op;        // number of the platform operation it belongs to
+  uint16_t port;
+  uint16_t value;
+  uint8_t width;      // 8, or 16 for an index/data pair written with one OUT
+  bool write;
+  bool in_interrupt;  // made by code running in an interrupt handler
+};
+
+class Machine {
+ public:
+  Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Power on: clock at 0, BIOS text mode 03h, timer in mode 3 with count 0, interrupts enabled,
+  // the BIOS timer handler on vector 08h, empty keyboard, default costs, no log, no listener.
+  void reset();
+
+  // ---- Platform operations (display/hw.h) ------------------------------------------------------
+  void out8(uint16_t port, uint8_t value);
+  void out16(uint16_t port, uint16_t value);
+  uint8_t in8(uint16_t port);
+  void out8_block(uint16_t port, const uint8_t* bytes, uint16_t n);
+  void in8_block(uint16_t port, uint8_t* bytes, uint16_t n);
+
+  uint8_t video_read8(uint16_t offset);
+  uint16_t video_read16(uint16_t offset);
+  void video_write8(uint16_t offset, uint8_t value);
+  void video_write16(uint16_t offset, uint16_t value);
+  void video_fill8(uint16_t offset, uint8_t value, uint16_t n);
+  void video_fill16(uint16_t offset, uint16_t value, uint16_t n);
+  void video_move8(uint16_t dst, uint16_t src, uint16_t n, bool backward);
+  void video_write_block8(uint16_t offset, const uint8_t* src, uint16_t n);
+  void video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords);
+  void video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n);
+  void video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords);
+
+  void disable_interrupts();
+  void enable_interrupts();
+  void pause();
+  void call_on_stack(void (*routine)(void), uint8_t* stack_top);
+  void chain_interrupt(hw_isr handler);
+
+  void bios_set_mode(uint8_t mode);
+  const uint8_t* bios_rom_font(uint8_t selector);
+  hw_isr get_interrupt_vector(uint8_t n);
+  void set_interrupt_vector(uint8_t n, hw_isr handler);
+  bool key_waiting();
+  void write_stdout(const char* text, uint16_t n);
+
+  // ---- Inspection and control ------------------------------------------------------------------
+  Time now() const { return now_; }
+  CostTable& costs() { return costs_; }
+  Vga& vga() { return vga_; }
+  Pit& pit() { return pit_; }
+  Pic& pic() { return pic_; }
+  Keyboard& keyboard() { return keyboard_; }
+  BiosDataArea& bda() { return bda_; }
+  bool interrupts_enabled() const { return if_; }
+  int interrupt_depth() const { return depth_; }
+  hw_isr vector(uint8_t n) const { return ivt_[n]; }
+  static hw_isr bios_timer_handler();
+
+  uint64_t operations() const { return ops_; }
+  uint64_t video_reads() const { return video_reads_; }    // display-memory bytes read by the program
+  uint64_t video_writes() const { return video_writes_; }  // display-memory bytes written by the program
+  uint64_t interrupts_taken() const { return interrupts_taken_; }
+  uint64_t bios_timer_calls() const { return bios_timer_calls_; }
+
+  // Port log: the program's own accesses (BIOS services change registers without logging).
+  void set_port_logging(bool on) { logging_ = on; }
+  const std::vector<PortAccess>& port_log() const { return log_; }
+  void clear_port_log() { log_.clear(); }
+
+  // Standard output of the program: kept here, and echoed to the host's unless turned off.
+  const std::string& stdout_text() const { return stdout_; }
+  void set_stdout_echo(bool on) { echo_ = on; }
+
+  // Letting time pass as an idle CPU would: device events and interrupts are served.
+  void run_until(Time t);
+  void run_for(Time dt) { run_until(now_ + dt); }
+  void run_to_next_retrace_start() { run_until(vga_.next_retrace_start(now_)); }
+
+  bool inject_key(uint16_t key) { return keyboard_.push(key); }
+  void raise_irq(int irq);  // a request from outside the program's control, as for forcing interrupts
+  // Called at the start of every platform operation with its number (1, 2, ...).
+  void set_operation_hook(std::function<void(Machine&, uint64_t)> hook) { op_hook_ = std::move(hook); }
+
+ private:
+  void begin(Time cost);
+  void end() {
+    if (if_ && pic_.irr()) deliver_interrupts();
+  }
+  void serve_events();
+  void update_next_event() { next_event_ = pit_irq_time_ < vga_.completion_due() ? pit_irq_time_ : vga_.completion_due(); }
+  void deliver_interrupts();
+  void port_write(uint16_t port, uint8_t value);
+  uint8_t port_read(uint16_t port);
+  void log(uint16_t port, uint16_t value, uint8_t width, bool write);
+  template <class Apply>
+  void run_elements(uint32_t n, Time cost, Apply&& apply);
+  static void bios_timer_isr();
+
+  Time now_ = 0;
+  uint64_t ops_ = 0;
+  CostTable costs_;
+  Vga vga_;
+  Pit pit_;
+  Pic pic_;
+  Keyboard keyboard_;
+  BiosDataArea bda_;
+  hw_isr ivt_[256] = {};
+  bool if_ = true;
+  int depth_ = 0;
+
+  Time pit_irq_time_ = 0;
+  Time next_event_ = 0;
+
+  uint64_t video_reads_ = 0, video_writes_ = 0, interrupts_taken_ = 0, bios_timer_calls_ = 0;
+  bool logging_ = false;
+  std::vector<PortAccess> log_;
+  std::string stdout_;
+  bool echo_ = true;
+  std::function<void(Machine&, uint64_t)> op_hook_;
+};
+
+// The machine that the platform operations drive.
+extern Machine the_machine;
+inline Machine& machine() { return the_machine; }
+
+}  // namespace sim
