@@ -32,8 +32,8 @@ void hw_video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords);     
 void hw_disable_interrupts(void);                                      // mask maskable interrupts (CLI)
 void hw_enable_interrupts(void);                                       // unmask them (STI)
 void hw_pause(void);                                                   // inside a busy wait: let the machine reach its next event
-void hw_call_on_stack(void (*routine)(void), uint8_t* stack_top);      // call routine with its stack at stack_top (a private stack)
-void hw_chain_interrupt(hw_isr handler);                               // end this interrupt in handler, which then owns the EOI
+void hw_call_on_stack(void (*routine)(void), uint8_t* stack_top, uint16_t saved_stack[2]); // call routine on a private stack; saved_stack keeps SS, SP
+void hw_chain_interrupt(hw_isr handler);                               // end this interrupt by a far jump to handler, interrupts on; it owns the EOI
 
 // --- BIOS and DOS --------------------------------------------------------------------------------
 void hw_bios_set_mode(uint8_t mode);                                   // INT 10h AH=00h (modes 13h and 03h)

@@ -30,7 +30,9 @@ void hw_video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords) {
 void hw_disable_interrupts(void) { machine().disable_interrupts(); }
 void hw_enable_interrupts(void) { machine().enable_interrupts(); }
 void hw_pause(void) { machine().pause(); }
-void hw_call_on_stack(void (*routine)(void), uint8_t* stack_top) { machine().call_on_stack(routine, stack_top); }
+void hw_call_on_stack(void (*routine)(void), uint8_t* stack_top, uint16_t saved_stack[2]) {
+  machine().call_on_stack(routine, stack_top, saved_stack);
+}
 void hw_chain_interrupt(hw_isr handler) { machine().chain_interrupt(handler); }
 
 void hw_bios_set_mode(uint8_t mode) { machine().bios_set_mode(mode); }

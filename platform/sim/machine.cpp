@@ -24,6 +24,7 @@ void Machine::reset() {
   video_reads_ = video_writes_ = interrupts_taken_ = bios_timer_calls_ = 0;
   logging_ = false;
   log_.clear();
+  interrupt_log_.clear();
   stdout_.clear();
   echo_ = true;
   op_hook_ = nullptr;
@@ -67,6 +68,7 @@ void Machine::deliver_interrupts() {
     ++interrupts_taken_;
     now_ += costs_.interrupt_entry;
     if (now_ >= next_event_) serve_events();
+    if (logging_) interrupt_log_.push_back(InterruptEntry{now_, vector});
     if (hw_isr handler = ivt_[vector]) handler();
     --depth_;
     if_ = true;  // IRET restores the flags of the interrupted code, which had interrupts enabled
@@ -330,14 +332,18 @@ void Machine::pause() {
   end();
 }
 
-void Machine::call_on_stack(void (*routine)(void), uint8_t* stack_top) {
+void Machine::call_on_stack(void (*routine)(void), uint8_t* stack_top, uint16_t saved_stack[2]) {
   begin(costs_.stack_switch);
-  (void)stack_top;  // the routine runs on the host's stack here
+  (void)stack_top;  // the routine runs on the host's stack here; nothing to keep
+  (void)saved_stack;
   routine();
 }
 
 void Machine::chain_interrupt(hw_isr handler) {
+  // The far jump: the chained handler runs with interrupts enabled, as after the STI before the
+  // jump; the interrupt stays in service until it sends the EOI.
   begin(0);
+  if_ = true;
   if (handler) handler();
 }
 

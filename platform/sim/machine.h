@@ -28,6 +28,11 @@ struct PortAccess {
   bool in_interrupt;  // made by code running in an interrupt handler
 };
 
+struct InterruptEntry {
+  Time time;       // when the CPU entered the handler
+  uint8_t vector;
+};
+
 class Machine {
  public:
   Machine();
@@ -60,7 +65,7 @@ class Machine {
   void disable_interrupts();
   void enable_interrupts();
   void pause();
-  void call_on_stack(void (*routine)(void), uint8_t* stack_top);
+  void call_on_stack(void (*routine)(void), uint8_t* stack_top, uint16_t saved_stack[2]);
   void chain_interrupt(hw_isr handler);
 
   void bios_set_mode(uint8_t mode);
@@ -92,7 +97,11 @@ class Machine {
   // Port log: the program's own accesses (BIOS services change registers without logging).
   void set_port_logging(bool on) { logging_ = on; }
   const std::vector<PortAccess>& port_log() const { return log_; }
-  void clear_port_log() { log_.clear(); }
+  void clear_port_log() {
+    log_.clear();
+    interrupt_log_.clear();
+  }
+  const std::vector<InterruptEntry>& interrupt_log() const { return interrupt_log_; }  // kept with the port log
 
   // Standard output of the program: kept here, and echoed to the host's unless turned off.
   const std::string& stdout_text() const { return stdout_; }
@@ -141,6 +150,7 @@ class Machine {
   uint64_t video_reads_ = 0, video_writes_ = 0, interrupts_taken_ = 0, bios_timer_calls_ = 0;
   bool logging_ = false;
   std::vector<PortAccess> log_;
+  std::vector<InterruptEntry> interrupt_log_;
   std::string stdout_;
   bool echo_ = true;
   std::function<void(Machine&, uint64_t)> op_hook_;

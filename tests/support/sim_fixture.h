@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/sim/machine.h"
+#include "tests/support/library_reset.h"
 
 namespace mxtest {
 
@@ -15,6 +16,7 @@ class SimTest : public ::testing::Test {
   void SetUp() override {
     sim::machine().reset();
     sim::machine().set_stdout_echo(false);
+    reset_library_records();
   }
   sim::Machine& m() { return sim::machine(); }
 };

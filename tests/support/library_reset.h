@@ -1,0 +1,28 @@
+// Puts the library's global records back to their values at program start, so that every test
+// begins as a freshly loaded program would.
+#pragma once
+
+#include <cstring>
+
+#include "vsync/vsync.h"
+
+namespace mxtest {
+
+inline void reset_library_records() {
+  std::memset(static_cast<void*>(&vsync_requests), 0, sizeof vsync_requests);
+  vsync_installed = 0;
+  retraces_per_second = 0;
+  ticks_per_retrace = 0;
+  retrace_count = 0;
+  retrace_timeouts = 0;
+  timer_count = 0;
+  tick_accumulator = 0;
+  user_handler = nullptr;
+  in_user_handler = 0;
+  std::memset(&handler_stack, 0, sizeof handler_stack);
+  retraces_since_flip = 0;
+  retraces_per_flip = 1;
+  previous_timer_handler = nullptr;
+}
+
+}  // namespace mxtest

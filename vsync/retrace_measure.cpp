@@ -1,0 +1,24 @@
+#include "display/hw.h"
+#include "vsync/retrace_wait.h"
+#include "vsync/vsync.h"
+
+namespace {
+constexpr uint32_t kOneSecond = 1193182;  // timer ticks
+}
+
+// Two consecutive retrace starts found by polling Input Status #1, each timed by latching
+// channel 0 while it counts down from 65,536 in mode 2 (the system clock keeps its rate).
+// A display whose retrace bit does not move within a second gives 0.
+uint16_t mx_measure_retrace_period(void) {
+  hw_out8(0x43, 0x34);
+  hw_out8(0x40, 0x00);
+  hw_out8(0x40, 0x00);
+  TimerStopwatch w;
+  stopwatch_start(&w);
+  if (!wait_retrace_bit(0, &w, kOneSecond) || !wait_retrace_bit(1, &w, kOneSecond)) return 0;
+  uint16_t first = latch_timer_count();
+  stopwatch_start(&w);
+  if (!wait_retrace_bit(0, &w, kOneSecond) || !wait_retrace_bit(1, &w, kOneSecond)) return 0;
+  uint16_t second = latch_timer_count();
+  return static_cast<uint16_t>(first - second);
+}

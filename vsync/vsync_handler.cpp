@@ -1,0 +1,73 @@
+#include "display/hw.h"
+#include "vsync/retrace_wait.h"
+#include "vsync/vsync.h"
+
+static bool flip_due(void) { return retraces_since_flip >= retraces_per_flip && vsync_requests.flip_pending == 1; }
+
+// Runs on the private stack: interrupts on only while the user routine runs.
+static void run_user_routine(void) {
+  hw_enable_interrupts();
+  user_handler();
+  hw_disable_interrupts();
+}
+
+// Interrupt 08h while installed, entered with interrupts disabled about 100 ticks before the
+// vertical retrace. The platform's entry has saved the registers and made the data addressable.
+void vsync_interrupt_handler(void) {
+  retrace_count = retrace_count + 1;
+  if (retraces_since_flip < retraces_per_flip) ++retraces_since_flip;  // never wraps: a late flip goes at once
+
+  // The new start address goes in before the retrace; the CRTC latches it when the retrace begins.
+  if (flip_due()) {
+    hw_out16(0x3D4, vsync_requests.start_low_word);
+    hw_out16(0x3D4, vsync_requests.start_high_word);
+  }
+
+  // Hold the timer, find the retrace start, and restart the timer from there.
+  hw_out8(0x43, 0x34);
+  hw_out8(0x40, 0xFF);
+  hw_out8(0x40, 0xFF);
+  TimerStopwatch w = {0xFFFF, 0};
+  uint32_t limit = ticks_per_retrace + ticks_per_retrace / 2u;  // a frame and a half: the display is broken
+  uint16_t frame_ticks = ticks_per_retrace;
+  if (!wait_retrace_bit(1, &w, limit)) {
+    retrace_timeouts = static_cast<uint16_t>(retrace_timeouts + 1);
+    // This interrupt came that much later than a frame: count it, so the system clock keeps time.
+    uint32_t longer = ticks_per_retrace + (w.elapsed > kRetraceLead ? w.elapsed - kRetraceLead : 0);
+    frame_ticks = static_cast<uint16_t>(longer > 0xFFFF ? 0xFFFF : longer);
+  }
+  hw_out8(0x43, 0x34);
+  hw_out8(0x40, static_cast<uint8_t>(timer_count & 0xFF));
+  hw_out8(0x40, static_cast<uint8_t>(timer_count >> 8));
+
+  // Panning is taken at the start of the next frame, so it may follow once the retrace has begun.
+  if (flip_due()) {
+    retraces_since_flip = 0;
+    hw_out8(0x3C0, static_cast<uint8_t>(vsync_requests.pel_pan_word & 0xFF));
+    hw_out8(0x3C0, static_cast<uint8_t>(vsync_requests.pel_pan_word >> 8));
+    vsync_requests.flip_pending = 0;
+  }
+
+  uint16_t count = vsync_requests.palette_count;
+  if (count != 0) {
+    if (count > 256) count = 256;  // the block holds 256 colours at most
+    hw_out8(0x3C8, static_cast<uint8_t>(vsync_requests.palette_start));
+    hw_out8_block(0x3C9, vsync_requests.palette_data, static_cast<uint16_t>(count * 3));
+    vsync_requests.palette_count = 0;
+  }
+
+  if (user_handler != nullptr && in_user_handler == 0) {
+    in_user_handler = 1;
+    hw_call_on_stack(run_user_routine, handler_stack.bytes + sizeof handler_stack.bytes, handler_stack.saved);
+    in_user_handler = 0;
+  }
+
+  // The previous handler gets one call per 65,536 ticks of frame time: its own rate.
+  uint16_t before = tick_accumulator;
+  tick_accumulator = static_cast<uint16_t>(before + frame_ticks);
+  if (tick_accumulator < before) {
+    hw_chain_interrupt(previous_timer_handler);
+  } else {
+    hw_out8(0x20, 0x20);
+  }
+}
