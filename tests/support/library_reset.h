@@ -4,11 +4,13 @@
 
 #include <cstring>
 
+#include "display/display.h"
 #include "vsync/vsync.h"
 
 namespace mxtest {
 
 inline void reset_library_records() {
+  std::memset(&display_state, 0, sizeof display_state);
   std::memset(static_cast<void*>(&vsync_requests), 0, sizeof vsync_requests);
   vsync_installed = 0;
   retraces_per_second = 0;

@@ -1,0 +1,86 @@
+#include <string.h>
+
+#include "display/display.h"
+#include "display/hw.h"
+#include "display/status_poll.h"
+#include "vsync/vsync.h"
+
+DisplayState display_state;
+
+int16_t mx_set_mode(int16_t mode, int16_t logical_width) {
+  DisplayState& d = display_state;
+  uint8_t keep_double_scan = d.double_scan;
+  memset(&d, 0, sizeof d);
+  d.double_scan = keep_double_scan;
+  // Pending flips and palette blocks belong to the old mode; the installed flag stays.
+  memset(static_cast<void*>(&vsync_requests), 0, sizeof vsync_requests);
+
+  if (mode < 0 || mode >= kModeCount) {
+    d.mode_valid = 0;
+    return -1;
+  }
+  d.mode = mode;
+  d.mode_valid = 1;
+  d.double_scan = mode <= 3 ? 1 : 0;
+
+  mx_clear_video_memory();  // in whatever mode the adapter was in
+  hw_bios_set_mode(0x13);
+  hw_out16(0x3C4, 0x0604);  // Memory Mode: chain-4 and odd/even off
+  hw_out16(0x3C4, 0x0100);  // synchronous reset while the clock may change
+  const ModeTable* t = mode_tables[mode];
+  if (mode_table_misc_output(t) != 0) hw_out8(0x3C2, mode_table_misc_output(t));
+  hw_out16(0x3C4, 0x0300);
+  hw_out8(0x3D4, 0x11);  // lift the write protection of CRTC 00h-07h
+  uint8_t retrace_end = hw_in8(0x3D5);
+  hw_out8(0x3D5, retrace_end & 0x7F);
+  const uint8_t* pairs = mode_table_pairs(t);
+  for (uint8_t i = 0; i < mode_table_pair_count(t); ++i) {
+    hw_out16(0x3D4, static_cast<uint16_t>(pairs[2 * i] | pairs[2 * i + 1] << 8));
+  }
+  hw_out16(0x3C4, 0x0F02);
+  hw_video_fill8(0x0000, 0, 0x8000);  // all four planes: the whole 256 KB
+  hw_video_fill8(0x8000, 0, 0x8000);
+
+  d.phys_width = static_cast<int16_t>(mode_table_width(t));
+  d.phys_width_bytes = static_cast<uint16_t>(d.phys_width / 4);
+  d.phys_height = mode_table_height(t);
+  return mx_set_logical_width(logical_width);
+}
+
+int16_t mx_set_logical_width(int16_t width) {
+  DisplayState& d = display_state;
+  hw_out8(0x3D4, 0x13);
+  if (width < d.phys_width) width = d.phys_width;
+  uint16_t units = static_cast<uint16_t>(width) / 8;
+  hw_out8(0x3D5, static_cast<uint8_t>(units & 0xFF));  // the Offset register keeps 8 bits
+  d.bytes_per_line = static_cast<uint16_t>(units * 2);
+  d.clip_right = static_cast<int16_t>(d.bytes_per_line);
+  d.max_scroll_x = static_cast<int16_t>((d.bytes_per_line - d.phys_width_bytes) * 4);
+  d.logical_width = static_cast<uint16_t>(d.bytes_per_line * 4);
+  d.max_height = static_cast<int16_t>(65535u / d.bytes_per_line);  // one page fits one plane
+  d.clip_bottom = d.max_height;
+  d.max_scroll_y = static_cast<int16_t>(d.max_height - d.phys_height);
+  d.free_offset = static_cast<uint16_t>(d.bytes_per_line * d.phys_height);
+  return static_cast<int16_t>(d.free_offset);
+}
+
+void mx_clear_video_memory(void) {
+  hw_out16(0x3C4, 0x0F02);
+  poll_status_while(0x08, 0x00);  // until a retrace is on, then until it ends
+  poll_status_while(0x08, 0x08);
+  hw_video_fill8(0x0000, 0, 0x8000);
+  hw_video_fill8(0x8000, 0, 0x8000);
+}
+
+void mx_set_text_mode(void) {
+  mx_clear_video_memory();
+  hw_bios_set_mode(0x03);
+}
+
+void mx_select_plane(uint16_t plane) {
+  uint16_t p = plane & 3;
+  hw_out16(0x3C4, static_cast<uint16_t>((1u << p) << 8 | 0x02));
+  hw_out16(0x3CE, static_cast<uint16_t>(p << 8 | 0x04));
+}
+
+void mx_wait_retrace(void) { wait_retrace_start(); }

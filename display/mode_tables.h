@@ -1,0 +1,17 @@
+// Register tables of the fourteen unchained 256-colour modes, each a byte image: offset 0 the
+// Miscellaneous Output value (0 = leave the BIOS value), 1 the number N of CRT controller pairs,
+// then N pairs (index, value) in the order they are sent, then width and height, little-endian.
+#pragma once
+
+#include <stdint.h>
+
+typedef uint8_t ModeTable;
+
+constexpr int kModeCount = 14;
+extern const ModeTable* const mode_tables[kModeCount];
+
+inline uint8_t mode_table_misc_output(const ModeTable* t) { return t[0]; }
+inline uint8_t mode_table_pair_count(const ModeTable* t) { return t[1]; }
+inline const uint8_t* mode_table_pairs(const ModeTable* t) { return t + 2; }
+inline uint16_t mode_table_width(const ModeTable* t) { return static_cast<uint16_t>(t[2 + 2 * t[1]] | t[3 + 2 * t[1]] << 8); }
+inline uint16_t mode_table_height(const ModeTable* t) { return static_cast<uint16_t>(t[4 + 2 * t[1]] | t[5 + 2 * t[1]] << 8); }

@@ -1,0 +1,137 @@
+#include "display/display.h"
+#include "display/hw.h"
+#include "display/start_address.h"
+#include "display/status_poll.h"
+#include "vsync/vsync.h"
+
+const uint8_t pel_pan_table[4] = {0x00, 0x02, 0x04, 0x06};
+
+void commit_start_address(uint16_t start, uint8_t pel_panning) {
+  uint16_t low = static_cast<uint16_t>((start & 0xFF) << 8 | 0x0D);
+  uint16_t high = static_cast<uint16_t>((start >> 8) << 8 | 0x0C);
+  uint16_t pan = static_cast<uint16_t>(pel_panning << 8 | 0x33);  // index 13h, palette source on
+  if (vsync_installed == 1) {
+    while (vsync_requests.flip_pending != 0) hw_pause();  // the interrupt takes the previous one
+    hw_disable_interrupts();
+    vsync_requests.start_low_word = low;
+    vsync_requests.start_high_word = high;
+    vsync_requests.pel_pan_word = pan;
+    vsync_requests.flip_pending = 1;
+    hw_enable_interrupts();
+  } else {
+    // The start address is latched at the retrace: write it while the display is active, and
+    // the panning, taken at the frame's start, once the retrace has begun.
+    poll_status_while(0x01, 0x01);
+    hw_disable_interrupts();
+    hw_out16(0x3D4, low);
+    hw_out16(0x3D4, high);
+    hw_enable_interrupts();
+    poll_status_while(0x08, 0x00);  // its last read also sets the attribute flip-flop to the index
+    hw_disable_interrupts();
+    hw_out8(0x3C0, 0x33);
+    hw_out8(0x3C0, pel_panning);
+    hw_enable_interrupts();
+  }
+  display_state.error = 0;
+}
+
+// Shared by both buffering calls: n pages of at most `requested` rows from page_base on.
+static void lay_out_pages(int16_t requested, uint16_t pages) {
+  DisplayState& d = display_state;
+  d.visible_index = 0;
+  uint16_t limit = static_cast<uint16_t>(static_cast<uint16_t>(d.max_height) / pages);
+  int16_t height = static_cast<int16_t>(limit - requested) >= 0 ? requested : static_cast<int16_t>(limit);
+  d.max_height = height;
+  if (height > d.clip_bottom) d.clip_bottom = height;  // never lowered here
+  uint16_t size = static_cast<uint16_t>(height * d.bytes_per_line);
+  d.visible_page = d.page_base;
+  d.page1_offset = d.hidden_page = static_cast<uint16_t>(d.page_base + size);
+  if (pages == 3) {
+    d.page2_offset = d.waiting_page = static_cast<uint16_t>(d.page1_offset + size);
+    d.free_offset = static_cast<uint16_t>(d.page2_offset + size);
+  } else {
+    d.free_offset = static_cast<uint16_t>(d.page1_offset + size);
+  }
+  d.max_scroll_y = static_cast<int16_t>(height - d.phys_height + d.split_rows);
+}
+
+void mx_set_double_buffer(int16_t page_height) {
+  DisplayState& d = display_state;
+  // A page needs at least one row: a smaller request is refused like a second buffering call.
+  if (d.double_buffer_on != 0 || page_height < 1) {
+    d.error = 1;
+    return;
+  }
+  lay_out_pages(page_height, 2);
+  d.double_buffer_on = 1;
+  d.error = 0;
+}
+
+void mx_set_triple_buffer(int16_t page_height) {
+  DisplayState& d = display_state;
+  if (d.double_buffer_on != 0 || d.triple_buffer_on != 0 || page_height < 1) {
+    d.error = 1;
+    return;
+  }
+  lay_out_pages(page_height, 3);
+  d.triple_buffer_on = 1;
+  d.error = 0;
+}
+
+static void show(uint16_t base, uint16_t x, uint16_t y) {
+  DisplayState& d = display_state;
+  uint16_t start = static_cast<uint16_t>(y * d.bytes_per_line + base + (x >> 2));
+  d.view_column = static_cast<uint16_t>(x >> 2);
+  commit_start_address(start, pel_pan_table[x & 3]);
+}
+
+void mx_page_flip(uint16_t x, uint16_t y) {
+  DisplayState& d = display_state;
+  uint16_t base;
+  if (d.double_buffer_on == 1) {
+    uint16_t shown = d.visible_page;
+    d.visible_page = d.hidden_page;
+    d.hidden_page = shown;
+    d.visible_index ^= 1;
+    d.view_x = x;
+    d.view_y = y;
+    base = d.visible_page;
+  } else if (d.triple_buffer_on == 1) {
+    // drawn -> shown, waiting -> drawn into, shown -> left alone for a flip
+    uint16_t shown = d.visible_page;
+    d.visible_page = d.hidden_page;
+    d.hidden_page = d.waiting_page;
+    d.waiting_page = shown;
+    d.visible_index = d.visible_index + 1 == 3 ? 0 : d.visible_index + 1;
+    d.view_x = x;
+    d.view_y = y;
+    base = d.visible_page;
+  } else {
+    base = d.page_base;
+  }
+  show(base, x, y);
+}
+
+void mx_set_start_address(uint16_t x, uint16_t y) {
+  DisplayState& d = display_state;
+  bool buffered = d.double_buffer_on == 1 || d.triple_buffer_on == 1;
+  show(buffered ? d.visible_page : d.page_base, x, y);
+}
+
+void mx_set_clip_rect(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  DisplayState& d = display_state;
+  if (static_cast<int16_t>(right - left) < 0) {
+    int16_t t = left;
+    left = right;
+    right = t;
+  }
+  if (static_cast<int16_t>(bottom - top) < 0) {
+    int16_t t = top;
+    top = bottom;
+    bottom = t;
+  }
+  d.clip_left = left;
+  d.clip_right = right;
+  d.clip_top = top;
+  d.clip_bottom = bottom;
+}

@@ -1,0 +1,88 @@
+#include "display/display.h"
+#include "display/hw.h"
+#include "display/start_address.h"
+#include "display/status_poll.h"
+
+// Line Compare for a row: scan-doubled modes count two scan lines a row, and the fixed area
+// starts on the line after the match.
+static uint16_t line_compare_for(int16_t row) {
+  return display_state.double_scan ? static_cast<uint16_t>(2 * row - 1) : static_cast<uint16_t>(row);
+}
+
+// Ten bits spread over three registers, written at the start of a retrace.
+static void program_line_compare(uint16_t value) {
+  wait_retrace_start();
+  hw_disable_interrupts();
+  hw_out16(0x3D4, static_cast<uint16_t>((value & 0xFF) << 8 | 0x18));
+  hw_out8(0x3D4, 0x07);  // Overflow bit 4: bit 8
+  uint8_t overflow = hw_in8(0x3D5);
+  hw_out8(0x3D5, static_cast<uint8_t>((overflow & 0xEF) | ((value >> 8) & 1) << 4));
+  hw_out8(0x3D4, 0x09);  // Maximum Scan Line bit 6: bit 9
+  uint8_t max_scan = hw_in8(0x3D5);
+  hw_out8(0x3D5, static_cast<uint8_t>((max_scan & 0xBF) | ((value >> 9) & 1) << 6));
+  hw_enable_interrupts();
+}
+
+void mx_set_split_screen(int16_t row) {
+  DisplayState& d = display_state;
+  // With triple buffering on, its pages already start at the old page_base and would overlap
+  // the area reserved here: refused like double buffering.
+  if (d.double_buffer_on != 0 || d.triple_buffer_on != 0 || d.split_on != 0) {
+    d.error = 1;
+    return;
+  }
+  hw_in8(0x3DA);  // attribute flip-flop to the index state
+  hw_out8(0x3C0, 0x30);
+  uint8_t mode_control = hw_in8(0x3C1);
+  hw_out8(0x3C0, mode_control | 0x20);  // PEL panning compatibility: no panning below the split
+  d.view_column = 0;
+  d.view_x = 0;
+  d.view_y = 0;
+  d.split_on = 1;
+  d.split_line = row < 0 ? 0 : row;
+  program_line_compare(line_compare_for(d.split_line));
+  d.split_rows = static_cast<int16_t>(d.phys_height - d.split_line);
+  d.page_base = d.page1_offset = d.page2_offset = static_cast<uint16_t>(d.split_rows * d.bytes_per_line);
+  d.max_height = static_cast<int16_t>((65535u - d.page_base) / d.bytes_per_line);
+  if (d.max_height > d.clip_bottom) d.clip_bottom = d.max_height;
+  d.max_scroll_y = static_cast<int16_t>(d.max_height - d.split_line);
+  commit_start_address(d.page_base, 0);
+}
+
+static bool split_adjustable(void) {
+  DisplayState& d = display_state;
+  if (d.split_on != 1 || d.mode > 4) {
+    d.error = 1;
+    return false;
+  }
+  return true;
+}
+
+void mx_hide_split_screen(void) {
+  DisplayState& d = display_state;
+  if (!split_adjustable()) return;
+  d.max_scroll_y = static_cast<int16_t>(d.max_height - d.phys_height);
+  d.split_rows = 0;
+  program_line_compare(line_compare_for(static_cast<int16_t>(d.phys_height)));
+  d.error = 0;
+}
+
+void mx_show_split_screen(void) {
+  DisplayState& d = display_state;
+  if (!split_adjustable()) return;
+  d.max_scroll_y = static_cast<int16_t>(d.max_height - d.split_line);
+  d.split_rows = static_cast<int16_t>(d.phys_height - d.split_line);
+  program_line_compare(line_compare_for(d.split_line));
+  d.error = 0;
+}
+
+void mx_adjust_split_screen(int16_t row) {
+  DisplayState& d = display_state;
+  if (!split_adjustable()) return;
+  if (static_cast<int16_t>(row - d.split_line) >= 0) {  // never above the row it was set at
+    d.max_scroll_y = static_cast<int16_t>(d.max_height - row);
+    d.split_rows = static_cast<int16_t>(d.phys_height - row);
+    program_line_compare(line_compare_for(row));
+  }
+  d.error = 0;
+}
