@@ -60,7 +60,7 @@ int16_t mx_set_logical_width(int16_t width) {
   d.max_height = static_cast<int16_t>(65535u / d.bytes_per_line);  // one page fits one plane
   d.clip_bottom = d.max_height;
   d.max_scroll_y = static_cast<int16_t>(d.max_height - d.phys_height);
-  d.free_offset = static_cast<uint16_t>(d.bytes_per_line * d.phys_height);
+  d.free_offset = static_cast<uint16_t>(static_cast<uint32_t>(d.bytes_per_line) * d.phys_height);
   return static_cast<int16_t>(d.free_offset);
 }
 

@@ -43,7 +43,7 @@ static void lay_out_pages(int16_t requested, uint16_t pages) {
   int16_t height = static_cast<int16_t>(limit - requested) >= 0 ? requested : static_cast<int16_t>(limit);
   d.max_height = height;
   if (height > d.clip_bottom) d.clip_bottom = height;  // never lowered here
-  uint16_t size = static_cast<uint16_t>(height * d.bytes_per_line);
+  uint16_t size = static_cast<uint16_t>(static_cast<uint32_t>(height) * d.bytes_per_line);
   d.visible_page = d.page_base;
   d.page1_offset = d.hidden_page = static_cast<uint16_t>(d.page_base + size);
   if (pages == 3) {
@@ -80,7 +80,7 @@ void mx_set_triple_buffer(int16_t page_height) {
 
 static void show(uint16_t base, uint16_t x, uint16_t y) {
   DisplayState& d = display_state;
-  uint16_t start = static_cast<uint16_t>(y * d.bytes_per_line + base + (x >> 2));
+  uint16_t start = static_cast<uint16_t>(static_cast<uint32_t>(y) * d.bytes_per_line + base + (x >> 2));
   d.view_column = static_cast<uint16_t>(x >> 2);
   commit_start_address(start, pel_pan_table[x & 3]);
 }

@@ -42,7 +42,7 @@ void mx_set_split_screen(int16_t row) {
   d.split_line = row < 0 ? 0 : row;
   program_line_compare(line_compare_for(d.split_line));
   d.split_rows = static_cast<int16_t>(d.phys_height - d.split_line);
-  d.page_base = d.page1_offset = d.page2_offset = static_cast<uint16_t>(d.split_rows * d.bytes_per_line);
+  d.page_base = d.page1_offset = d.page2_offset = static_cast<uint16_t>(static_cast<uint32_t>(static_cast<uint16_t>(d.split_rows)) * d.bytes_per_line);
   d.max_height = static_cast<int16_t>((65535u - d.page_base) / d.bytes_per_line);
   if (d.max_height > d.clip_bottom) d.clip_bottom = d.max_height;
   d.max_scroll_y = static_cast<int16_t>(d.max_height - d.split_line);

@@ -9,7 +9,7 @@ const uint8_t right_edge_mask[4] = {0x0F, 0x01, 0x03, 0x07};
 // in one repeated store, the right edge column through its mask: at most three port writes.
 void mx_fill_rect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t page, uint16_t colour) {
   const uint16_t bpl = display_state.bytes_per_line;
-  uint16_t dest = static_cast<uint16_t>(page + static_cast<uint16_t>(y0) * bpl + static_cast<uint16_t>(x0 >> 2));
+  uint16_t dest = static_cast<uint16_t>(page + static_cast<uint32_t>(static_cast<uint16_t>(y0)) * bpl + static_cast<uint16_t>(x0 >> 2));
   uint8_t c = static_cast<uint8_t>(colour);
   hw_out8(0x3C4, 0x02);  // Map Mask; from here on only the data port
   uint8_t left = left_edge_mask[x0 & 3];
