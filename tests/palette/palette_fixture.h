@@ -38,7 +38,7 @@ struct StructImage {
     std::memset(bytes, kGuard, sizeof bytes);
     bytes[0] = first;
     bytes[1] = count;
-    std::memcpy(bytes + 2, triplets.data(), triplets.size());
+    if (!triplets.empty()) std::memcpy(bytes + 2, triplets.data(), triplets.size());
   }
   PaletteStruct* get() { return reinterpret_cast<PaletteStruct*>(bytes); }
   Rgb colour(unsigned k) const { return {bytes[2 + 3 * k], bytes[3 + 3 * k], bytes[4 + 3 * k]}; }
