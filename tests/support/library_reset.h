@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "display/display.h"
+#include "text/text.h"
 #include "vsync/vsync.h"
 
 namespace mxtest {
@@ -25,6 +26,7 @@ inline void reset_library_records() {
   retraces_since_flip = 0;
   retraces_per_flip = 1;
   previous_timer_handler = nullptr;
+  std::memset(&font_state, 0, sizeof font_state);  // no font until mx_text_init
 }
 
 }  // namespace mxtest

@@ -1,0 +1,59 @@
+#include <string.h>
+
+#include "display/hw.h"
+#include "palette/dac_write.h"
+#include "palette/palette.h"
+#include "vsync/vsync.h"
+
+namespace {
+
+constexpr int16_t kLoadGroup = 61;       // colours per retrace group of a direct load
+constexpr uint16_t kMailboxColours = 256;  // room in palette_data
+
+// The retrace interrupt takes the block at its next run; the count announces it, so it goes last.
+void post_to_retrace(const uint8_t* triplets, uint16_t count, uint16_t first_index) {
+  while (vsync_requests.palette_count != 0) hw_pause();
+  if (count == 0) return;
+  if (count > kMailboxColours) count = kMailboxColours;  // the first 256 colours; never past the block
+  memcpy(vsync_requests.palette_data, triplets, static_cast<size_t>(count) * 3u);
+  vsync_requests.palette_start = first_index;
+#if defined(__GNUC__)
+  __asm__ __volatile__("" ::: "memory");  // the colours are in memory before the count is
+#endif
+  vsync_requests.palette_count = count;
+}
+
+void load_direct(const uint8_t* triplets, uint16_t count, uint16_t first_index) {
+  if (count == 0) return;
+  RetraceGroups groups;
+  retrace_groups_begin(&groups, kLoadGroup);
+  uint8_t index = static_cast<uint8_t>(first_index);  // wraps from 255 to 0
+  for (uint16_t k = 0; k < count; ++k) {
+    dac_write_colour(index++, triplets);
+    triplets += 3;
+    retrace_groups_next(&groups);
+  }
+}
+
+void load(const uint8_t* triplets, uint16_t count, uint16_t first_index) {
+  if (vsync_installed == 1) {
+    post_to_retrace(triplets, count, first_index);
+  } else {
+    load_direct(triplets, count, first_index);
+  }
+}
+
+}  // namespace
+
+void mx_put_palette_raw(const uint8_t* triplets, uint16_t count, uint16_t first_index) {
+  load(triplets, count, first_index);
+}
+
+void mx_put_palette_struct(const PaletteStruct* palette) {
+  load(palette_triplets(palette), palette->count, palette->first_index);
+}
+
+void mx_put_palette_struct_at(PaletteStruct* palette, uint16_t first_index) {
+  palette->first_index = static_cast<uint8_t>(first_index);
+  mx_put_palette_struct(palette);
+}

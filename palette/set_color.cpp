@@ -1,0 +1,9 @@
+#include "display/hw.h"
+#include "palette/palette.h"
+
+void mx_set_color(uint16_t index, uint16_t red, uint16_t green, uint16_t blue) {
+  hw_out8(0x3C8, static_cast<uint8_t>(index));
+  hw_out8(0x3C9, static_cast<uint8_t>(red));
+  hw_out8(0x3C9, static_cast<uint8_t>(green));
+  hw_out8(0x3C9, static_cast<uint8_t>(blue));
+}
