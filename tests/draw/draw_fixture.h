@@ -109,6 +109,9 @@ class DrawTest : public mxtest::SimTest {
   // The whole of display memory equals the model; the first differences are named by plane,
   // offset and, on the page at offset 0, the pixel.
   ::testing::AssertionResult matches(const Planes& want) {
+    bool same = true;
+    for (int p = 0; p < 4 && same; ++p) same = std::memcmp(m().vga().memory().plane(p), &want.bytes[p * kPlaneBytes], kPlaneBytes) == 0;
+    if (same) return ::testing::AssertionSuccess();
     int bad = 0;
     std::string report;
     for (int p = 0; p < 4; ++p) {
@@ -122,7 +125,6 @@ class DrawTest : public mxtest::SimTest {
         }
       }
     }
-    if (bad == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << bad << " bytes differ:" << report;
   }
 
