@@ -1,0 +1,204 @@
+// The drawing routines on the virtual PC, each beside plain memory work on the same number of
+// pixels in a linear 320 x 200 frame, in the same run: compare items_per_second (pixels per
+// second). Scan-out rendering is turned off, so only the drawing and the machine's bus model
+// are measured. virtual_us is the time the modelled ISA VGA would take for one call.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "display/display.h"
+#include "draw/draw.h"
+#include "platform/sim/machine.h"
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 200, kPage = kWidth * kHeight;
+
+void mode_320x200() {
+  sim::Machine& m = sim::machine();
+  m.reset();
+  m.set_stdout_echo(false);
+  m.vga().set_rendering(false);
+  mx_set_mode(0, 320);
+}
+
+// Virtual microseconds per iteration, from the machine's clock.
+struct VirtualTime {
+  sim::Time start = sim::machine().now();
+  void report(benchmark::State& state) const {
+    state.counters["virtual_us"] = sim::to_seconds(sim::machine().now() - start) * 1e6 / static_cast<double>(state.iterations());
+  }
+};
+
+std::vector<uint8_t> ball_bitmap() {
+  mode_320x200();
+  for (uint16_t p = 16; p >= 1; --p) mx_filled_circle(16 - p, 16 - p, 2 * p, 32 - p, 16000);
+  std::vector<uint8_t> b(2 + 4 * 8 * 32);
+  mx_get_bitmap(0, 0, 8, 32, 16000, reinterpret_cast<PlanarBitmap*>(b.data()));
+  return b;
+}
+
+std::vector<uint8_t> solid_bitmap() {
+  std::vector<uint8_t> b(2 + 4 * 8 * 32);
+  b[0] = 8;
+  b[1] = 32;
+  for (size_t i = 2; i < b.size(); ++i) b[i] = static_cast<uint8_t>(1 + i % 255);
+  return b;
+}
+
+// Pixels of the d = 100 disc, counted on the page.
+int disc_pixels() {
+  mode_320x200();
+  mx_filled_circle(10, 10, 100, 1, 0);
+  int n = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 120; ++x) n += sim::machine().vga().page_pixel(0, 80, x, y) != 0;
+  return n;
+}
+
+// ---- Rectangle fills --------------------------------------------------------------------------
+
+void FillPage(benchmark::State& state) {
+  mode_320x200();
+  VirtualTime vt;
+  uint16_t c = 0;
+  for (auto _ : state) mx_fill_rect(0, 0, kWidth, kHeight, 0, ++c);
+  vt.report(state);
+  state.SetItemsProcessed(state.iterations() * kPage);
+}
+BENCHMARK(FillPage);
+
+void PatternFillPage(benchmark::State& state) {
+  mode_320x200();
+  const uint8_t pattern[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  VirtualTime vt;
+  for (auto _ : state) mx_pattern_rect(0, 0, kWidth, kHeight, 0, pattern);
+  vt.report(state);
+  state.SetItemsProcessed(state.iterations() * kPage);
+}
+BENCHMARK(PatternFillPage);
+
+void MemsetPageBaseline(benchmark::State& state) {
+  std::vector<uint8_t> frame(kPage);
+  uint8_t c = 0;
+  for (auto _ : state) {
+    std::memset(frame.data(), ++c, frame.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kPage);
+}
+BENCHMARK(MemsetPageBaseline);
+
+// ---- 32 x 32 bitmaps --------------------------------------------------------------------------
+
+void PutBitmap32(benchmark::State& state) {
+  std::vector<uint8_t> b = solid_bitmap();
+  mode_320x200();
+  VirtualTime vt;
+  for (auto _ : state) mx_put_bitmap(101, 50, 0, reinterpret_cast<const PlanarBitmap*>(b.data()));
+  vt.report(state);
+  state.SetItemsProcessed(state.iterations() * 1024);
+}
+BENCHMARK(PutBitmap32);
+
+void PutMaskedBitmap32(benchmark::State& state) {
+  std::vector<uint8_t> b = ball_bitmap();
+  mode_320x200();
+  VirtualTime vt;
+  for (auto _ : state) mx_put_masked_bitmap(101, 50, 0, reinterpret_cast<const PlanarBitmap*>(b.data()));
+  vt.report(state);
+  state.SetItemsProcessed(state.iterations() * 1024);
+}
+BENCHMARK(PutMaskedBitmap32);
+
+// The demo's call: the transparent put clipped both ways, wholly inside and cut at two edges.
+void PutMaskedBitmap32ClipXY(benchmark::State& state) {
+  std::vector<uint8_t> b = ball_bitmap();
+  mode_320x200();
+  mx_set_clip_rect(0, 0, 79, 199);
+  const bool cut = state.range(0) != 0;
+  const int16_t x = cut ? -13 : 101, y = cut ? 180 : 50;
+  const int visible = cut ? 19 * 20 : 1024;  // bitmap columns 13..31 of rows 0..19
+  VirtualTime vt;
+  for (auto _ : state) mx_put_masked_bitmap_clip_xy(x, y, 0, reinterpret_cast<const PlanarBitmap*>(b.data()));
+  vt.report(state);
+  state.SetItemsProcessed(state.iterations() * visible);
+}
+BENCHMARK(PutMaskedBitmap32ClipXY)->Arg(0)->Arg(1)->ArgName("cut");
+
+// Rows of a 32-pixel-wide image into a linear frame, the same pixel counts as the puts.
+void MemcpyBitmapRowsBaseline(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  std::vector<uint8_t> frame(kPage), image(32 * 32, 7);
+  for (auto _ : state) {
+    for (int r = 0; r < h; ++r) std::memcpy(&frame[(50 + r) * kWidth + 101], &image[r * 32], w);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * w * h);
+}
+BENCHMARK(MemcpyBitmapRowsBaseline)->Args({32, 32})->Args({19, 20});
+
+// ---- Filled circle of diameter 100 ------------------------------------------------------------
+
+void FilledCircle100(benchmark::State& state) {
+  const int pixels = disc_pixels();
+  mode_320x200();
+  VirtualTime vt;
+  for (auto _ : state) mx_filled_circle(100, 50, 100, 9, 0);
+  vt.report(state);
+  state.SetItemsProcessed(state.iterations() * pixels);
+}
+BENCHMARK(FilledCircle100);
+
+// The same disc as one memset per row of a linear frame.
+void MemsetDiscRowsBaseline(benchmark::State& state) {
+  std::vector<uint8_t> frame(kPage);
+  int first[100], count[100], pixels = 0;
+  for (int y = 0; y < 100; ++y) {
+    double dy = y + 0.5 - 50.0;
+    int half = 0;
+    while ((half + 0.5) * (half + 0.5) + dy * dy <= 2500.0) ++half;
+    first[y] = 50 - half;
+    count[y] = 2 * half;
+    pixels += count[y];
+  }
+  for (auto _ : state) {
+    for (int y = 0; y < 100; ++y) std::memset(&frame[(50 + y) * kWidth + 100 + first[y]], 9, count[y]);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * pixels);
+}
+BENCHMARK(MemsetDiscRowsBaseline);
+
+// ---- Page copy 320 x 200 ----------------------------------------------------------------------
+
+void CopyPage(benchmark::State& state) {
+  mode_320x200();
+  VirtualTime vt;
+  for (auto _ : state) mx_copy_video_rect(0, 0, kWidth, kHeight, 0, 0, 0, 16000, 320, 320);
+  vt.report(state);
+  state.SetItemsProcessed(state.iterations() * kPage);
+}
+BENCHMARK(CopyPage);
+
+void ShiftPage(benchmark::State& state) {
+  mode_320x200();
+  VirtualTime vt;
+  for (auto _ : state) mx_shift_rect(0, 0, 316, kHeight - 1, 0, 200, 0);  // 80 columns, 200 lines
+  vt.report(state);
+  state.SetItemsProcessed(state.iterations() * kPage);
+}
+BENCHMARK(ShiftPage);
+
+void MemcpyPageBaseline(benchmark::State& state) {
+  std::vector<uint8_t> a(kPage, 3), b(kPage);
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), a.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kPage);
+}
+BENCHMARK(MemcpyPageBaseline);
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "display/display_state.h"
+#include "display/hw.h"
+#include "draw/draw.h"
+
+// The plane selector holds the plane bit in both nibbles (11h, 22h, 44h, 88h): the Map Mask
+// uses the low one, and rotating it shows the step from plane 3 to plane 0 (or back, when
+// mirrored) as the bit carried out, which is where the blocks move one column.
+
+static inline uint8_t rotate_left(uint8_t v) { return static_cast<uint8_t>(v << 1 | v >> 7); }
+static inline uint8_t rotate_right(uint8_t v) { return static_cast<uint8_t>(v >> 1 | v << 7); }
+
+static inline const uint8_t* bitmap_pixels(const PlanarBitmap* bitmap) { return reinterpret_cast<const uint8_t*>(bitmap) + 2; }
+
+// One row of W bytes to consecutive offsets: words and an odd last byte, or only the bytes that
+// are not colour 0.
+static inline void put_row(uint16_t dest, const uint8_t* src, uint16_t w, bool masked) {
+  if (masked) {
+    for (uint16_t i = 0; i < w; ++i)
+      if (src[i] != 0) hw_video_write8(static_cast<uint16_t>(dest + i), src[i]);
+    return;
+  }
+  const uint16_t words = static_cast<uint16_t>(w >> 1);
+  if (words != 0) hw_video_write_block16(dest, src, words);
+  if (w & 1) hw_video_write8(static_cast<uint16_t>(dest + w - 1), src[w - 1]);
+}
+
+static void put_forward(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap, bool masked) {
+  const uint16_t bpl = display_state.bytes_per_line;
+  const uint16_t w = bitmap->width, h = bitmap->height;
+  const uint8_t* src = bitmap_pixels(bitmap);
+  uint16_t start = static_cast<uint16_t>(page + static_cast<uint32_t>(y) * bpl + (x >> 2));
+  uint8_t planes = static_cast<uint8_t>(0x11 << (x & 3));
+  hw_out8(0x3C4, 0x02);
+  for (int k = 0; k < 4; ++k) {
+    hw_out8(0x3C5, planes);
+    uint16_t dest = start;
+    for (uint16_t r = 0; r < h; ++r) {
+      put_row(dest, src, w, masked);
+      src += w;
+      dest = static_cast<uint16_t>(dest + bpl);
+    }
+    const bool wrapped = planes & 0x80;  // that block went to plane 3
+    planes = rotate_left(planes);
+    if (wrapped) start = static_cast<uint16_t>(start + 1);
+  }
+}
+
+// Bitmap pixel (bx, r) to page pixel (x - bx, y + r): each row is stored at decreasing offsets.
+static void put_mirrored(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap, bool masked) {
+  const uint16_t bpl = display_state.bytes_per_line;
+  const uint16_t w = bitmap->width, h = bitmap->height;
+  const uint8_t* src = bitmap_pixels(bitmap);
+  uint16_t start = static_cast<uint16_t>(page + static_cast<uint32_t>(y) * bpl + (x >> 2));
+  uint8_t planes = static_cast<uint8_t>(0x11 << (x & 3));
+  hw_out8(0x3C4, 0x02);
+  for (int k = 0; k < 4; ++k) {
+    hw_out8(0x3C5, planes);
+    uint16_t dest = start;
+    for (uint16_t r = 0; r < h; ++r) {
+      for (uint16_t i = 0; i < w; ++i) {
+        const uint8_t c = *src++;
+        if (!masked || c != 0) hw_video_write8(dest, c);
+        dest = static_cast<uint16_t>(dest - 1);
+      }
+      dest = static_cast<uint16_t>(dest + bpl + w);
+    }
+    const bool wrapped = planes & 0x01;  // that block went to plane 0
+    planes = rotate_right(planes);
+    if (wrapped) start = static_cast<uint16_t>(start - 1);
+  }
+}
+
+void mx_put_bitmap(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap) { put_forward(x, y, page, bitmap, false); }
+
+void mx_put_masked_bitmap(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap) {
+  put_forward(x, y, page, bitmap, true);
+}
+
+void mx_put_bitmap_mirror(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap, uint16_t mirror) {
+  if (mirror != 0)
+    put_mirrored(x, y, page, bitmap, false);
+  else
+    put_forward(x, y, page, bitmap, false);
+}
+
+void mx_put_masked_bitmap_mirror(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap, uint16_t mirror) {
+  if (mirror != 0)
+    put_mirrored(x, y, page, bitmap, true);
+  else
+    put_forward(x, y, page, bitmap, true);
+}
