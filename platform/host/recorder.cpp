@@ -144,9 +144,9 @@ bool Recorder::finish(std::vector<std::string>& written, std::string& error) {
                           " x " + std::to_string(last_.height));
     }
   }
-  if (!frames_dir_.empty() && !failed_)
-    written.push_back(frames_dir_ + "/: " + std::to_string(frames_) + " frames, " + numbered_frame_name(0) +
-                      (frames_ > 1 ? " to " + numbered_frame_name(frames_ - 1) : ""));
+  if (!frames_dir_.empty() && !failed_ && frames_ > 0)
+    written.push_back(frames_dir_ + "/: " + std::to_string(frames_) + (frames_ == 1 ? " frame, " : " frames, ") +
+                      numbered_frame_name(0) + (frames_ > 1 ? " to " + numbered_frame_name(frames_ - 1) : ""));
   gif_.abandon();
   return ok;
 }

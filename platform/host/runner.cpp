@@ -124,6 +124,10 @@ int run_program(int (*program)(void), int argc, char** argv) {
       break;
   }
 
+  // From here on a Ctrl-C is a key for the program (or, the second time, an end that removes
+  // what was half written), even one that comes before the program has started.
+  host::install_signal_handlers(name.c_str());
+
   // The user's outputs are checked before anything else happens, so that a mistyped path costs
   // nothing and leaves nothing.
   host::Recorder recorder;
@@ -157,7 +161,6 @@ int run_program(int (*program)(void), int argc, char** argv) {
   FrameHost frame_host(name, o, recorder, window.is_open() ? &window : nullptr);
   m.vga().set_frame_listener([&frame_host](const sim::Frame& f) { frame_host.on_frame(f); });
 
-  host::install_signal_handlers();
   int status = program();
   m.vga().set_frame_listener(nullptr);
   window.close();

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace host {
@@ -14,6 +15,7 @@ namespace {
 volatile sig_atomic_t g_requests = 0;
 volatile sig_atomic_t g_temp_set[kTempSlots] = {};
 char g_temp[kTempSlots][PATH_MAX];
+char g_message[256] = "\nending at once\n";
 
 bool g_terminal_saved = false;
 struct termios g_terminal;
@@ -34,7 +36,7 @@ void write_all(int fd, const char* s) {
 void on_signal(int sig) {
   g_requests = g_requests + 1;
   if (g_requests >= 2) {
-    write_all(STDERR_FILENO, "\nending at once\n");
+    write_all(STDERR_FILENO, g_message);
     end_at_once(128 + sig);
   }
 }
@@ -51,8 +53,11 @@ void install(int sig, struct sigaction& old) {
 
 }  // namespace
 
-void install_signal_handlers() {
+void install_signal_handlers(const char* name) {
   g_requests = 0;
+  // Composed now: a signal handler may not format. The newline first ends the line the
+  // terminal's ^C was echoed on.
+  std::snprintf(g_message, sizeof g_message, "\n%.200s: interrupted again: ending at once\n", name);
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_terminal) == 0) g_terminal_saved = true;
   install(SIGINT, g_old_int);
   install(SIGTERM, g_old_term);

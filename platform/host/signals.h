@@ -6,9 +6,9 @@
 
 namespace host {
 
-// Installs the handlers and notes the terminal's settings. Signals that the shell had set to be
-// ignored (a background job) stay ignored.
-void install_signal_handlers();
+// Installs the handlers and notes the terminal's settings; `name` starts the runner's messages.
+// Signals that the shell had set to be ignored (a background job) stay ignored.
+void install_signal_handlers(const char* name);
 void remove_signal_handlers();
 
 // SIGINT and SIGTERM received since installation.

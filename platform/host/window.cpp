@@ -6,6 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+// SDL opens libdbus for the screen saver and input methods and, in the SDL of Debian 12, never
+// shuts it down: the library's own buffers are still held at exit. Not ours to free, so the
+// leak checker of the sanitizer build is told about that library, and only that one.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 namespace host {
 
 bool display_named() {
@@ -32,6 +39,7 @@ bool Window::open(const std::string& title, int scale, std::string& error) {
   }
   if (!video_started_) {
     error = reasons;
+    SDL_Quit();
     return false;
   }
   int w = 320 * scale, h = 240 * scale;
