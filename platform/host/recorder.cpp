@@ -112,7 +112,6 @@ bool Recorder::add(const sim::Frame& f) {
   }
   if (!failed_ && !frames_dir_.empty() && !write_numbered(f, failure_)) failed_ = true;
   if (!png_path_.empty()) last_ = f;
-  last_end_ = f.completed_at;
   ++frames_;
   return !failed_;
 }

@@ -44,7 +44,6 @@ class Recorder {
   GifWriter gif_;
   sim::Frame last_;
   uint64_t frames_ = 0;
-  sim::Time last_end_ = 0;
   bool failed_ = false;
   std::string failure_;
 };

@@ -132,8 +132,14 @@ void Window::present(const sim::Frame& f) {
 void Window::poll(WindowInput& in) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
       in.close = true;
+      quit_follows_close_ = true;
+    } else if (e.type == SDL_QUIT) {
+      // SDL adds a quit to the close of its last window: that is the same request, not a
+      // second one. A quit of its own (the session ending) is a close.
+      if (!quit_follows_close_) in.close = true;
+      quit_follows_close_ = false;
     } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
       uint16_t k = bios_key_word(e.key.keysym.scancode, e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0);
       if (k) in.keys.push_back(k);

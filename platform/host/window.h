@@ -47,6 +47,7 @@ class Window {
   bool video_started_ = false;
   std::vector<uint32_t> column_;    // source column of each destination column
   uint32_t column_source_width_ = 0;
+  bool quit_follows_close_ = false;
 };
 
 // The BIOS key word for a key (SDL scancode and keycode): the PC/XT scan code in the high byte,
