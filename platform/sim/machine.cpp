@@ -33,6 +33,7 @@ void Machine::reset() {
   vga_.set_retrace_fault(RetraceFault::none);
   vga_.reset(0);
   sim::bios_set_mode(vga_, 0x03, 0);  // DOS hands the program the colour text mode
+  vga_.restart_scan(0);  // the first frame is already in it, not in the power-on zeros
   bda_.video_mode = 0x03;
   pit_irq_time_ = pit_.next_irq_time(0);
   update_next_event();

@@ -15,6 +15,10 @@ void Vga::reset(Time now) {
   memory_.reset();
   memory_.configure(regs_);
   dac_.reset();
+  restart_scan(now);
+}
+
+void Vga::restart_scan(Time now) {
   geo_ = compute_geometry(regs_);
   epoch_time_ = now;
   epoch_dot_ = 0;

@@ -54,6 +54,8 @@ class Vga {
   using FrameListener = std::function<void(const Frame&)>;
 
   void reset(Time now);
+  // Scan-out begins anew at `now` from line 0 of frame 0, in the mode the registers now hold.
+  void restart_scan(Time now);
   void write_port(uint16_t port, uint8_t value, Time now);
   uint8_t read_port(uint16_t port, Time now);
 

@@ -159,6 +159,25 @@ TEST_F(Scanout, TextModeShowsCharactersFromThePlanes) {
   EXPECT_EQ(f.rgb_at(9, 0), 0xFF000000u);   // the next cell: a blank on black
 }
 
+TEST(ScanoutAtPowerOn, TheFirstFrameIsTheTextScreenDosHandsOver) {
+  sim::Machine& m = sim::machine();
+  m.reset();
+  m.set_stdout_echo(false);
+  std::vector<sim::Frame> frames;
+  m.vga().set_frame_listener([&](const sim::Frame& f) { frames.push_back(f); });
+  m.run_for(sim::kPicosPerSecond / 20);
+  m.vga().set_frame_listener(nullptr);
+  ASSERT_GE(frames.size(), 3u);
+  for (const sim::Frame& f : frames) {
+    EXPECT_EQ(f.width, 720u) << "frame " << f.number;
+    EXPECT_EQ(f.height, 400u) << "frame " << f.number;
+    EXPECT_TRUE(f.text);
+  }
+  EXPECT_EQ(frames[0].number, 0u);
+  // 400 displayed lines of 900 dots at 28.322 MHz, counted from power-on.
+  EXPECT_EQ(frames[0].completed_at, sim::edge_time(400ULL * 900, sim::kDotClock28));
+}
+
 TEST_F(Scanout, SameOperationsGiveTheSameLogAndFrameTwice) {
   auto run = [&]() {
     m().reset();

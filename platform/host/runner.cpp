@@ -1,0 +1,182 @@
+#include "platform/host/runner.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/host/pacer.h"
+#include "platform/host/recorder.h"
+#include "platform/host/runner_options.h"
+#include "platform/host/signals.h"
+#include "platform/host/window.h"
+#include "platform/sim/machine.h"
+
+namespace {
+
+constexpr double kDefaultHeadlessSeconds = 5.0;
+constexpr uint16_t kEscapeKey = 0x011B;  // what the virtual PC presses when the run is to end
+
+std::string program_name(int argc, char** argv) {
+  if (argc < 1 || !argv[0] || !*argv[0]) return "mxdemo";
+  std::string s = argv[0];
+  size_t slash = s.rfind('/');
+  return slash == std::string::npos ? s : s.substr(slash + 1);
+}
+
+// Everything that happens at the end of a displayed frame: recording, showing, pacing, and the
+// ways a run is asked to end.
+class FrameHost {
+ public:
+  FrameHost(const std::string& name, const host::RunnerOptions& o, host::Recorder& rec, host::Window* window)
+      : name_(name), rec_(rec), window_(window), frames_limit_(o.frames) {
+    if (o.seconds > 0) seconds_limit_ = static_cast<sim::Time>(o.seconds * static_cast<double>(sim::kPicosPerSecond));
+  }
+
+  void on_frame(const sim::Frame& f) {
+    sim::Machine& m = sim::machine();
+    ++frames_;
+    if (recording_ && !rec_.add(f)) {
+      stop_recording();  // the failure is reported when the run is over
+    }
+    if (window_) {
+      pacer_.wait_for(f.completed_at);
+      window_->present(f);
+      host::WindowInput in;
+      window_->poll(in);
+      for (uint16_t k : in.keys) {
+        m.inject_key(k);
+        end_of_recording();
+      }
+      if (in.close) {
+        if (close_requested_) {
+          std::fprintf(stderr, "%s: window closed again: ending at once\n", name_.c_str());
+          host::end_at_once(130);
+        }
+        close_requested_ = true;
+        press_key("window closed");
+      }
+    }
+    int signals = host::end_requests();
+    if (signals > signals_seen_) {
+      signals_seen_ = signals;
+      press_key("interrupted");
+    }
+    if (!limit_reached_ && ((frames_limit_ && frames_ >= frames_limit_) || (seconds_limit_ && f.completed_at >= seconds_limit_))) {
+      limit_reached_ = true;
+      m.inject_key(kEscapeKey);
+      end_of_recording();
+    }
+  }
+
+  uint64_t frames() const { return frames_; }
+
+ private:
+  void press_key(const char* why) {
+    if (!told_) {
+      std::fprintf(stderr, "%s: %s: pressing a key for the program (Ctrl-C again ends at once)\n", name_.c_str(), why);
+      told_ = true;
+    }
+    sim::machine().inject_key(kEscapeKey);
+    end_of_recording();
+  }
+  // Once a key has been pressed the program is shutting down: what it shows then is not part of
+  // the run that was asked for.
+  void end_of_recording() {
+    stop_recording();
+    if (!window_) sim::machine().vga().set_rendering(false);
+  }
+  void stop_recording() { recording_ = false; }
+
+  std::string name_;
+  host::Recorder& rec_;
+  host::Window* window_;
+  host::Pacer pacer_;
+  uint64_t frames_ = 0;
+  uint64_t frames_limit_ = 0;
+  sim::Time seconds_limit_ = 0;
+  bool recording_ = true;
+  bool limit_reached_ = false;
+  bool close_requested_ = false;
+  bool told_ = false;
+  int signals_seen_ = 0;
+};
+
+int usage_error(const std::string& name, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n%s", name.c_str(), message.c_str(), host::runner_usage(name).c_str());
+  return 2;
+}
+
+}  // namespace
+
+int run_program(int (*program)(void), int argc, char** argv) {
+  const std::string name = program_name(argc, argv);
+  host::RunnerOptions o;
+  std::string error;
+  switch (host::parse_runner_options(argc, argv, o, error)) {
+    case host::ParseResult::help:
+      std::fputs(host::runner_usage(name).c_str(), stdout);
+      return 0;
+    case host::ParseResult::error:
+      return usage_error(name, error);
+    case host::ParseResult::run:
+      break;
+  }
+
+  // From here on a Ctrl-C is a key for the program (or, the second time, an end that removes
+  // what was half written), even one that comes before the program has started.
+  host::install_signal_handlers(name.c_str());
+
+  // The user's outputs are checked before anything else happens, so that a mistyped path costs
+  // nothing and leaves nothing.
+  host::Recorder recorder;
+  if (o.records() && !recorder.prepare(o.gif, o.png, o.frames_dir, error)) return usage_error(name, error);
+
+  host::Window window;
+  bool headless = o.headless;
+  if (!headless) {
+    if (!host::display_named()) {
+      std::fprintf(stderr, "%s: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless\n",
+                   name.c_str());
+      headless = true;
+    } else if (!window.open(name, o.scale, error)) {
+      std::fprintf(stderr, "%s: cannot open a window (%s): running headless\n", name.c_str(), error.c_str());
+      headless = true;
+    }
+    if (headless && !o.records()) {
+      // Nobody will see the run: record it where the user will look.
+      if (!recorder.prepare(name + ".gif", name + ".png", "", error)) return usage_error(name, error);
+      std::fprintf(stderr, "%s: recording %s to %s.gif and %s.png\n", name.c_str(),
+                   o.limited() ? "the run" : "5 virtual seconds", name.c_str(), name.c_str());
+    }
+  }
+  if (headless && !o.limited()) o.seconds = kDefaultHeadlessSeconds;
+
+  sim::Machine& m = sim::machine();
+  m.reset();
+  m.set_stdout_echo(true);
+  if (headless && !recorder.active()) m.vga().set_rendering(false);  // timing and events only: fastest
+
+  FrameHost frame_host(name, o, recorder, window.is_open() ? &window : nullptr);
+  m.vga().set_frame_listener([&frame_host](const sim::Frame& f) { frame_host.on_frame(f); });
+
+  int status = program();
+  m.vga().set_frame_listener(nullptr);
+  window.close();
+
+  // The program's report ends without a newline; on a shared terminal, what follows on standard
+  // error must not run on from it, nor must the shell's prompt.
+  const std::string& out = m.stdout_text();
+  bool line_open = !out.empty() && out.back() != '\n' && isatty(STDOUT_FILENO) && isatty(STDERR_FILENO);
+  if (line_open) std::fputc('\n', stderr);
+
+  std::vector<std::string> written;
+  if (!recorder.finish(written, error)) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+    if (status == 0) status = 1;
+  }
+  for (const std::string& w : written) std::fprintf(stderr, "%s: wrote %s\n", name.c_str(), w.c_str());
+  host::remove_signal_handlers();
+  return status;
+}

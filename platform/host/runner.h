@@ -1,0 +1,11 @@
+// Runs a program on the virtual PC, as an emulator runs one: in a window paced to the emulated
+// monitor where there is a display, otherwise headless as fast as the host allows, recording
+// what is displayed. The program's standard output is the host's; everything the runner itself
+// says goes to standard error.
+#pragma once
+
+// Parses the runner's options from argv, powers the virtual PC on, runs `program` to its end
+// and completes the outputs. Returns the process's exit status: the program's own, 2 for a
+// command-line error or an output that cannot be written (nothing is run then), 1 when an
+// output failed during the run.
+int run_program(int (*program)(void), int argc, char** argv);

@@ -1,0 +1,37 @@
+// The runner's command line: the virtual PC's options, as an emulator has them. The program
+// that runs on the virtual PC takes none.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+struct RunnerOptions {
+  bool headless = false;     // --headless: no window even where there is a display
+  std::string gif;           // --gif FILE
+  std::string png;           // --png FILE
+  std::string frames_dir;    // --frames-dir DIR
+  double seconds = 0;        // --seconds S: a key is pressed after S virtual seconds (0: not given)
+  uint64_t frames = 0;       // --frames N: a key is pressed after N displayed frames (0: not given)
+  int scale = 2;             // --scale K: window of K x 320 by K x 240 pixels
+  bool scale_given = false;
+
+  bool records() const { return !gif.empty() || !png.empty() || !frames_dir.empty(); }
+  bool limited() const { return seconds > 0 || frames > 0; }
+};
+
+enum class ParseResult { run, help, error };
+
+constexpr double kMaxSeconds = 1e6;        // about eleven and a half virtual days
+constexpr uint64_t kMaxFrames = 100000000; // about 16 virtual days at 70 Hz
+constexpr int kMaxScale = 16;
+
+// Fills `options` from argv[1..]. On error, `error` holds a one-line message (without the
+// program name).
+ParseResult parse_runner_options(int argc, char** argv, RunnerOptions& options, std::string& error);
+
+// The usage text, for `name` (the runner's program name).
+std::string runner_usage(const std::string& name);
+
+}  // namespace host

@@ -1,0 +1,220 @@
+#include "platform/host/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+// SDL opens libdbus for the screen saver and input methods and, in the SDL of Debian 12, never
+// shuts it down: the library's own buffers are still held at exit. Not ours to free, so the
+// leak checker of the sanitizer build is told about that library, and only that one.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
+namespace host {
+
+bool display_named() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+bool Window::open(const std::string& title, int scale, std::string& error) {
+  close();
+  // The runner handles Ctrl-C itself: the program must see it as a key, not lose its window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Only desktop sessions: without one, SDL could take over a console's display and keyboard.
+  // SDL_VIDEODRIVER in the environment still takes precedence over these hints.
+  const char* drivers[] = {"x11", "wayland"};
+  std::string reasons;
+  for (const char* d : drivers) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, d);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      video_started_ = true;
+      break;
+    }
+    reasons += std::string(reasons.empty() ? "" : "; ") + d + ": " + SDL_GetError();
+  }
+  if (!video_started_) {
+    error = reasons;
+    SDL_Quit();
+    return false;
+  }
+  int w = 320 * scale, h = 240 * scale;
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                             SDL_WINDOW_RESIZABLE);
+  // The window surface without a hidden OpenGL renderer under it: that would cost more CPU
+  // than the stretch, wherever OpenGL is itself software.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+  if (!surface) {
+    error = SDL_GetError();
+    close();
+    return false;
+  }
+  SDL_FillRect(surface, nullptr, 0);
+  SDL_UpdateWindowSurface(window_);
+  return true;
+}
+
+void Window::close() {
+  if (staging_) SDL_FreeSurface(staging_);
+  staging_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (video_started_) {
+    SDL_Quit();
+    video_started_ = false;
+  }
+}
+
+void Window::present(const sim::Frame& f) {
+  if (!window_ || f.width == 0 || f.height == 0 || f.rgb.size() < static_cast<size_t>(f.width) * f.height) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after the window was resized
+  if (!surface || surface->w <= 0 || surface->h <= 0) return;
+  const SDL_PixelFormat* pf = surface->format;
+  bool direct = pf->BytesPerPixel == 4 && pf->Rmask == 0xFF0000 && pf->Gmask == 0xFF00 && pf->Bmask == 0xFF;
+  SDL_Surface* target = surface;
+  if (!direct) {
+    if (!staging_ || staging_->w != surface->w || staging_->h != surface->h) {
+      if (staging_) SDL_FreeSurface(staging_);
+      staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+      if (!staging_) return;
+    }
+    target = staging_;
+  }
+  // Whatever the mode's pixel count, the monitor shows a 4:3 picture: the largest one that fits
+  // the window, centred, on black.
+  int ow = target->w, oh = target->h;
+  int dw, dh;
+  if (static_cast<int64_t>(ow) * 3 > static_cast<int64_t>(oh) * 4) {
+    dh = oh;
+    dw = oh * 4 / 3;
+  } else {
+    dw = ow;
+    dh = ow * 3 / 4;
+  }
+  if (dw <= 0 || dh <= 0) return;
+  int dx = (ow - dw) / 2, dy = (oh - dh) / 2;
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  auto* base = static_cast<uint8_t*>(target->pixels);
+  const int pitch = target->pitch;
+  for (int y = 0; y < dy; ++y) std::memset(base + static_cast<size_t>(y) * pitch, 0, static_cast<size_t>(ow) * 4);
+  for (int y = dy + dh; y < oh; ++y) std::memset(base + static_cast<size_t>(y) * pitch, 0, static_cast<size_t>(ow) * 4);
+  if (column_.size() != static_cast<size_t>(dw) || column_source_width_ != f.width) {
+    column_.resize(static_cast<size_t>(dw));
+    column_source_width_ = f.width;
+    for (int x = 0; x < dw; ++x) column_[x] = static_cast<uint32_t>(static_cast<uint64_t>(x) * f.width / dw);
+  }
+  int64_t previous_row = -1;
+  for (int y = 0; y < dh; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(dy + y) * pitch);
+    std::fill(row, row + dx, 0u);
+    std::fill(row + dx + dw, row + ow, 0u);
+    int64_t sy = static_cast<int64_t>(y) * f.height / dh;
+    if (sy == previous_row) {
+      std::memcpy(row + dx, reinterpret_cast<uint32_t*>(base + static_cast<size_t>(dy + y - 1) * pitch) + dx,
+                  static_cast<size_t>(dw) * 4);
+      continue;
+    }
+    previous_row = sy;
+    const uint32_t* src = &f.rgb[static_cast<size_t>(sy) * f.width];
+    uint32_t* out = row + dx;
+    for (int x = 0; x < dw; ++x) out[x] = src[column_[x]];
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (!direct) SDL_BlitSurface(staging_, nullptr, surface, nullptr);
+  SDL_UpdateWindowSurface(window_);
+}
+
+void Window::poll(WindowInput& in) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+      in.close = true;
+      quit_follows_close_ = true;
+    } else if (e.type == SDL_QUIT) {
+      // SDL adds a quit to the close of its last window: that is the same request, not a
+      // second one. A quit of its own (the session ending) is a close.
+      if (!quit_follows_close_) in.close = true;
+      quit_follows_close_ = false;
+    } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+      uint16_t k = bios_key_word(e.key.keysym.scancode, e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+      if (k) in.keys.push_back(k);
+    }
+  }
+}
+
+uint16_t bios_key_word(int scancode, int keycode, bool shift) {
+  switch (scancode) {
+    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI:
+    case SDL_SCANCODE_CAPSLOCK: case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_SCROLLLOCK:
+    case SDL_SCANCODE_MODE:
+      return 0;
+    default:
+      break;
+  }
+  // PC/XT scan codes of the main block, in SDL's order (which follows the USB usage table).
+  static const uint8_t letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  uint8_t scan = 0;
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+    scan = letters[scancode - SDL_SCANCODE_A];
+  } else if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) {
+    scan = static_cast<uint8_t>(0x02 + (scancode - SDL_SCANCODE_1));
+  } else if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
+    scan = static_cast<uint8_t>(0x3B + (scancode - SDL_SCANCODE_F1));
+  } else {
+    switch (scancode) {
+      case SDL_SCANCODE_ESCAPE: scan = 0x01; break;
+      case SDL_SCANCODE_MINUS: scan = 0x0C; break;
+      case SDL_SCANCODE_EQUALS: scan = 0x0D; break;
+      case SDL_SCANCODE_BACKSPACE: scan = 0x0E; break;
+      case SDL_SCANCODE_TAB: scan = 0x0F; break;
+      case SDL_SCANCODE_LEFTBRACKET: scan = 0x1A; break;
+      case SDL_SCANCODE_RIGHTBRACKET: scan = 0x1B; break;
+      case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: scan = 0x1C; break;
+      case SDL_SCANCODE_SEMICOLON: scan = 0x27; break;
+      case SDL_SCANCODE_APOSTROPHE: scan = 0x28; break;
+      case SDL_SCANCODE_GRAVE: scan = 0x29; break;
+      case SDL_SCANCODE_BACKSLASH: scan = 0x2B; break;
+      case SDL_SCANCODE_COMMA: scan = 0x33; break;
+      case SDL_SCANCODE_PERIOD: scan = 0x34; break;
+      case SDL_SCANCODE_SLASH: scan = 0x35; break;
+      case SDL_SCANCODE_SPACE: scan = 0x39; break;
+      case SDL_SCANCODE_F11: scan = 0x57; break;
+      case SDL_SCANCODE_F12: scan = 0x58; break;
+      case SDL_SCANCODE_HOME: scan = 0x47; break;
+      case SDL_SCANCODE_UP: scan = 0x48; break;
+      case SDL_SCANCODE_PAGEUP: scan = 0x49; break;
+      case SDL_SCANCODE_LEFT: scan = 0x4B; break;
+      case SDL_SCANCODE_RIGHT: scan = 0x4D; break;
+      case SDL_SCANCODE_END: scan = 0x4F; break;
+      case SDL_SCANCODE_DOWN: scan = 0x50; break;
+      case SDL_SCANCODE_PAGEDOWN: scan = 0x51; break;
+      case SDL_SCANCODE_INSERT: scan = 0x52; break;
+      case SDL_SCANCODE_DELETE: scan = 0x53; break;
+      default: break;
+    }
+  }
+  uint8_t ch = 0;
+  if (keycode == SDLK_ESCAPE) {
+    ch = 0x1B;
+  } else if (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) {
+    ch = 0x0D;
+  } else if (keycode == SDLK_BACKSPACE) {
+    ch = 0x08;
+  } else if (keycode == SDLK_TAB) {
+    ch = 0x09;
+  } else if (keycode >= 0x20 && keycode < 0x7F) {
+    ch = static_cast<uint8_t>(keycode);
+    if (shift && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
+  }
+  if (scan == 0 && ch == 0) scan = 0xFF;  // an unknown key still counts as a keystroke
+  return static_cast<uint16_t>(scan << 8 | ch);
+}
+
+}  // namespace host

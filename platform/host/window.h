@@ -1,0 +1,58 @@
+// The emulated monitor in a window (SDL2): every finished frame is shown once, stretched to the
+// monitor's 4:3 picture; key presses and the window's close button come back as input.
+//
+// Frames go straight into the window's surface, stretched here by whole pixels (a column map,
+// and rows copied where the stretch repeats them): far cheaper than a general scaler or a
+// software OpenGL, so the window costs the host little besides the emulation itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/sim/frame.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace host {
+
+// An X11 or Wayland session is named in the environment.
+bool display_named();
+
+struct WindowInput {
+  std::vector<uint16_t> keys;  // BIOS key words (scan code << 8 | character) of the keys pressed
+  bool close = false;          // the window's close button, or the session asked the window to go
+};
+
+class Window {
+ public:
+  Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window() { close(); }
+
+  // A window of scale x 320 by scale x 240 pixels. False, with SDL's reason, when no X11 or
+  // Wayland display can be opened.
+  bool open(const std::string& title, int scale, std::string& error);
+  void close();
+  bool is_open() const { return window_ != nullptr; }
+
+  void present(const sim::Frame& frame);
+  void poll(WindowInput& input);
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* staging_ = nullptr;  // for window surfaces that are not 32-bit XRGB
+  bool video_started_ = false;
+  std::vector<uint32_t> column_;    // source column of each destination column
+  uint32_t column_source_width_ = 0;
+  bool quit_follows_close_ = false;
+};
+
+// The BIOS key word for a key (SDL scancode and keycode): the PC/XT scan code in the high byte,
+// the character in the low byte (0 for keys without one). 0 for keys the BIOS does not buffer
+// (Shift, Ctrl, Alt and the lock keys on their own).
+uint16_t bios_key_word(int sdl_scancode, int sdl_keycode, bool shift);
+
+}  // namespace host

@@ -1,0 +1,263 @@
+// The runner without a window, end to end, as a user or a script runs it: numbered frames, the
+// GIF and the PNG of a run of N frames, the report alone on standard output, the defaults
+// without a display, refused command lines, and the ways of ending a run early.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "platform/host/recorder.h"
+#include "tests/host/child_process.h"
+#include "tests/host/image_files.h"
+#include "tests/host/runner_checks.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using hosttest::ChildOptions;
+using hosttest::Image;
+
+const std::string kRunner = SQUARE_RUNNER;
+const std::string kIgnoresKeys = IGNORES_KEYS_RUNNER;
+
+// Everything a run is given: a working folder, and a separate one for its standard streams.
+struct Workplace {
+  hosttest::TempDir work, io;
+  ChildOptions headless_env() const {
+    ChildOptions o;
+    o.cwd = work.path();
+    o.env["DISPLAY"] = std::nullopt;
+    o.env["WAYLAND_DISPLAY"] = std::nullopt;
+    return o;
+  }
+};
+
+Image load_png(const std::string& path) {
+  Image im;
+  std::string error;
+  EXPECT_TRUE(hosttest::read_png(path, im, error)) << error;
+  return im;
+}
+
+bool wait_for_file(const std::string& path, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!hosttest::file_exists(path)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+TEST(HeadlessRunner, ARunOfNFramesWritesNFramesAGifOfNPeriodsAndThePngOfTheLast) {
+  constexpr int kFrames = 60;
+  Workplace w;
+  auto r = hosttest::run({kRunner, "--headless", "--frames", std::to_string(kFrames), "--gif", "run.gif", "--png",
+                          "last.png", "--frames-dir", "frames"},
+                         w.io.path(), 60s, w.headless_env());
+  ASSERT_EQ(r.status, 0) << r.err;
+  hosttest::expect_report(r.out);
+
+  // One file per retrace, numbered from 0, nothing half-written among them.
+  std::vector<std::string> expected;
+  for (int i = 0; i < kFrames; ++i) expected.push_back(host::numbered_frame_name(static_cast<uint64_t>(i)));
+  ASSERT_EQ(hosttest::list_dir(w.work / "frames"), expected);
+
+  // From the program's first flip on, every frame shows the square one move further than the
+  // frame before: no retrace shown twice or skipped.
+  const uint32_t red = hosttest::square_rgb();
+  std::vector<Image> frames;
+  for (const auto& name : expected) frames.push_back(load_png(w.work / "frames/" + name));
+  EXPECT_EQ(frames[0].width, 720u);  // the text screen DOS handed over
+  int shown = 0;
+  hosttest::Box previous{};
+  for (size_t i = 0; i < frames.size(); ++i) {
+    hosttest::Box b;
+    if (!hosttest::find_colour(frames[i], red, b)) {
+      EXPECT_EQ(shown, 0) << "the square vanished at frame " << i;
+      continue;
+    }
+    EXPECT_EQ(frames[i].width, 320u);
+    EXPECT_EQ(frames[i].height, 200u);
+    EXPECT_EQ(b.x1 - b.x0, static_cast<uint32_t>(kSquareSize));
+    EXPECT_EQ(b.y1 - b.y0, static_cast<uint32_t>(kSquareSize));
+    EXPECT_EQ(b.count, static_cast<uint32_t>(kSquareSize * kSquareSize)) << "frame " << i;
+    if (shown++ > 0) {
+      EXPECT_EQ(std::abs(static_cast<int>(b.x0) - static_cast<int>(previous.x0)), 3) << "frame " << i;
+      EXPECT_EQ(std::abs(static_cast<int>(b.y0) - static_cast<int>(previous.y0)), 2) << "frame " << i;
+    }
+    previous = b;
+  }
+  EXPECT_GT(shown, kFrames - 10);
+
+  Image last = load_png(w.work / "last.png");
+  EXPECT_EQ(last.rgb, frames.back().rgb);
+
+  hosttest::GifAnimation gif;
+  std::string error;
+  ASSERT_TRUE(hosttest::read_gif(w.work / "run.gif", gif, error)) << error;
+  EXPECT_EQ(gif.width, 320u);
+  EXPECT_EQ(gif.height, 200u);
+  // N retrace periods, to the centisecond (the first frame ends a little before a whole period
+  // from power-on, where its last displayed line is scanned).
+  EXPECT_NEAR(gif.total_delay(), kFrames * hosttest::mode0_period() * 100, 1.0);
+  for (int d : gif.delays) EXPECT_GE(d, 2);
+  size_t next = 0;
+  for (size_t p = 0; p < gif.pictures.size(); ++p) {
+    size_t k = next;
+    while (k < frames.size() && frames[k].rgb != gif.pictures[p].rgb) ++k;
+    ASSERT_LT(k, frames.size()) << "GIF picture " << p << " is not a displayed frame";
+    next = k + 1;
+  }
+  EXPECT_EQ(gif.pictures.back().rgb, last.rgb);
+
+  std::vector<std::string> outputs = {"frames", "last.png", "run.gif"};
+  EXPECT_EQ(hosttest::list_dir(w.work.path()), outputs);
+}
+
+TEST(HeadlessRunner, SecondsPressTheKeyAfterThatMuchVirtualTime) {
+  Workplace w;
+  auto r = hosttest::run({kRunner, "--headless", "--seconds", "1.5", "--gif", "run.gif"}, w.io.path(), 60s,
+                         w.headless_env());
+  ASSERT_EQ(r.status, 0) << r.err;
+  hosttest::expect_report(r.out);
+  hosttest::GifAnimation gif;
+  std::string error;
+  ASSERT_TRUE(hosttest::read_gif(w.work / "run.gif", gif, error)) << error;
+  // The key comes at the end of the first frame finished at or after 1.5 s.
+  EXPECT_GE(gif.total_delay(), 150);
+  EXPECT_LE(gif.total_delay(), 150 + std::ceil(hosttest::mode0_period() * 100));
+}
+
+TEST(HeadlessRunner, WithoutADisplayItRecordsFiveVirtualSecondsAndSaysSo) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> display;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no display named", std::nullopt, "no display"},
+      {"a display nobody serves", ":4093", "cannot open a window"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workplace w;
+    ChildOptions o = w.headless_env();
+    o.env["DISPLAY"] = c.display;
+    auto r = hosttest::run({kRunner}, w.io.path(), 60s, o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    hosttest::expect_report(r.out);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("recording 5 virtual seconds to square-runner.gif and square-runner.png"), std::string::npos)
+        << r.err;
+    std::vector<std::string> outputs = {"square-runner.gif", "square-runner.png"};
+    ASSERT_EQ(hosttest::list_dir(w.work.path()), outputs);
+    hosttest::GifAnimation gif;
+    std::string error;
+    ASSERT_TRUE(hosttest::read_gif(w.work / "square-runner.gif", gif, error)) << error;
+    EXPECT_GE(gif.total_delay(), 500);
+    EXPECT_LE(gif.total_delay(), 502);
+    EXPECT_EQ(gif.pictures.back().rgb, load_png(w.work / "square-runner.png").rgb);
+  }
+}
+
+TEST(HeadlessRunner, RefusedCommandLinesExitWithTwoUsageOnStandardErrorAndNoFiles) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"},
+      {"extra-argument"},
+      {"--frames", "0"},
+      {"--frames", "ten"},
+      {"--seconds", "-2"},
+      {"--scale", "99"},
+      {"--frames", "5", "--seconds", "1"},
+      {"--gif"},
+      {"--gif", "missing/run.gif"},
+      {"--png", "a-folder"},
+      {"--frames-dir", "a-file/frames"},
+      {"--gif", "same", "--png", "same"},
+      {"--gif", "fine.gif", "--png", "missing/last.png"},
+      {"--frames-dir", "new-folder", "--png", "missing/last.png"},
+      {"--headless", "--gif", "fine.gif", "--frames-dir", "a-file"},
+  };
+  for (const auto& args : cases) {
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    Workplace w;
+    ASSERT_EQ(mkdir((w.work / "a-folder").c_str(), 0755), 0);
+    FILE* f = std::fopen((w.work / "a-file").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    std::vector<std::string> argv = {kRunner};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto r = hosttest::run(argv, w.io.path(), 20s, w.headless_env());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    size_t eol = r.err.find('\n');
+    ASSERT_NE(eol, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("square-runner: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.compare(eol + 1, 7, "usage: "), 0) << r.err;
+    std::vector<std::string> untouched = {"a-file", "a-folder"};
+    EXPECT_EQ(hosttest::list_dir(w.work.path()), untouched);
+    EXPECT_TRUE(hosttest::list_dir(w.work / "a-folder").empty());
+  }
+}
+
+TEST(HeadlessRunner, HelpPrintsUsageAndRunsNothing) {
+  Workplace w;
+  auto r = hosttest::run({kRunner, "--help"}, w.io.path(), 20s, w.headless_env());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("usage: square-runner", 0), 0u) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(hosttest::list_dir(w.work.path()).empty());
+}
+
+TEST(HeadlessRunner, ASignalEndsTheRunThroughTheProgramsOwnShutdown) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    Workplace w;
+    hosttest::Child c({kRunner, "--headless", "--seconds", "100000", "--gif", "run.gif"}, w.io.path(),
+                      w.headless_env());
+    ASSERT_TRUE(c.started());
+    ASSERT_TRUE(wait_for_file(w.work / "run.gif.part", 10s));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(c.running()) << c.err();
+    c.signal(sig);
+    ASSERT_TRUE(c.wait(20s)) << "still running after the signal";
+    EXPECT_EQ(c.status(), 0) << c.err();
+    hosttest::expect_report(c.out());
+    EXPECT_NE(c.err().find("interrupted"), std::string::npos) << c.err();
+    hosttest::GifAnimation gif;
+    std::string error;
+    EXPECT_TRUE(hosttest::read_gif(w.work / "run.gif", gif, error)) << error;
+    std::vector<std::string> outputs = {"run.gif"};
+    EXPECT_EQ(hosttest::list_dir(w.work.path()), outputs);
+  }
+}
+
+TEST(HeadlessRunner, ASecondCtrlCEndsAtOnceAndLeavesNothingHalfWritten) {
+  Workplace w;
+  hosttest::Child c({kIgnoresKeys, "--headless", "--gif", "run.gif", "--frames-dir", "frames"}, w.io.path(),
+                    w.headless_env());
+  ASSERT_TRUE(c.started());
+  ASSERT_TRUE(wait_for_file(w.work / "frames/" + host::numbered_frame_name(3), 10s));
+  c.signal(SIGINT);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(c.running()) << "the program ignores keys, so the first Ctrl-C cannot end it";
+  c.signal(SIGINT);
+  ASSERT_TRUE(c.wait(10s)) << "still running after the second Ctrl-C";
+  EXPECT_EQ(c.status(), 128 + SIGINT);
+  EXPECT_NE(c.err().find("ending at once"), std::string::npos) << c.err();
+  std::vector<std::string> left = {"frames"};
+  EXPECT_EQ(hosttest::list_dir(w.work.path()), left);  // no GIF, finished or not
+  for (const auto& name : hosttest::list_dir(w.work / "frames")) {
+    EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    Image im;
+    std::string error;
+    EXPECT_TRUE(hosttest::read_png(w.work / "frames/" + name, im, error)) << error;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The runner's command line: what each option sets, and the mistakes it refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/runner_options.h"
+
+namespace {
+
+host::ParseResult parse(std::vector<std::string> args, host::RunnerOptions& o, std::string& error) {
+  args.insert(args.begin(), "mxdemo");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return host::parse_runner_options(static_cast<int>(args.size()), argv.data(), o, error);
+}
+
+TEST(RunnerOptions, NoOptionsMeanAWindowOfScaleTwoWithoutLimitOrRecording) {
+  host::RunnerOptions o;
+  std::string error;
+  ASSERT_EQ(parse({}, o, error), host::ParseResult::run);
+  EXPECT_FALSE(o.headless);
+  EXPECT_FALSE(o.records());
+  EXPECT_FALSE(o.limited());
+  EXPECT_EQ(o.scale, 2);
+}
+
+TEST(RunnerOptions, ValuesFollowTheOptionOrAnEqualsSign) {
+  host::RunnerOptions o;
+  std::string error;
+  ASSERT_EQ(parse({"--headless", "--gif", "a.gif", "--png=b.png", "--frames-dir", "out", "--frames=140", "--scale", "3"},
+                  o, error),
+            host::ParseResult::run)
+      << error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.gif, "a.gif");
+  EXPECT_EQ(o.png, "b.png");
+  EXPECT_EQ(o.frames_dir, "out");
+  EXPECT_EQ(o.frames, 140u);
+  EXPECT_EQ(o.scale, 3);
+  EXPECT_TRUE(o.records());
+  EXPECT_TRUE(o.limited());
+
+  host::RunnerOptions s;
+  ASSERT_EQ(parse({"--seconds", "2.5"}, s, error), host::ParseResult::run) << error;
+  EXPECT_DOUBLE_EQ(s.seconds, 2.5);
+  ASSERT_EQ(parse({"--seconds=.5"}, s, error), host::ParseResult::run) << error;
+  EXPECT_DOUBLE_EQ(s.seconds, 0.5);
+}
+
+TEST(RunnerOptions, HelpWinsOverWhatFollows) {
+  host::RunnerOptions o;
+  std::string error;
+  EXPECT_EQ(parse({"--help", "--bogus"}, o, error), host::ParseResult::help);
+  EXPECT_EQ(parse({"--headless", "-h"}, o, error), host::ParseResult::help);
+}
+
+TEST(RunnerOptions, MistakesAreRefusedWithAOneLineReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"-x"}, "-x"},
+      {{"demo.gif"}, "demo.gif"},           // the program takes no arguments
+      {{"--gif"}, "--gif"},                 // value missing at the end
+      {{"--png="}, "--png"},                // empty path
+      {{"--headless=yes"}, "--headless"},
+      {{"--frames", "0"}, "0"},
+      {{"--frames", "-3"}, "-3"},
+      {{"--frames", "1.5"}, "1.5"},
+      {{"--frames", "12abc"}, "12abc"},
+      {{"--frames", "100000001"}, "100000001"},
+      {{"--frames", "99999999999999999999999"}, "9999"},
+      {{"--seconds", "abc"}, "abc"},
+      {{"--seconds", "0"}, "0"},
+      {{"--seconds", "-1"}, "-1"},
+      {{"--seconds", "inf"}, "inf"},
+      {{"--seconds", "nan"}, "nan"},
+      {{"--seconds", "1e3"}, "1e3"},
+      {{"--seconds", "1.2.3"}, "1.2.3"},
+      {{"--seconds", "1000001"}, "1000001"},
+      {{"--scale", "0"}, "0"},
+      {{"--scale", "17"}, "17"},
+      {{"--scale", ""}, "--scale"},
+      {{"--seconds", "2", "--frames", "10"}, "--frames"},
+  };
+  for (const Case& c : cases) {
+    host::RunnerOptions o;
+    std::string error;
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    EXPECT_EQ(parse(c.args, o, error), host::ParseResult::error) << shown;
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << shown << "-> " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << shown;
+  }
+}
+
+TEST(RunnerOptions, UsageNamesEveryOption) {
+  std::string u = host::runner_usage("mxdemo");
+  for (const char* opt : {"--headless", "--gif", "--png", "--frames-dir", "--seconds", "--frames", "--scale", "--help"})
+    EXPECT_NE(u.find(opt), std::string::npos) << opt;
+  EXPECT_EQ(u.rfind("usage: mxdemo", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The runner with a window, on an X server of the test's own (Xvfb): the window opens at the
+// monitor's 4:3 size, shows the picture, ends the program through its shutdown on a key, the
+// close button or SIGTERM, and keeps to the emulated refresh rate.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "tests/host/child_process.h"
+#include "tests/host/image_files.h"
+#include "tests/host/runner_checks.h"
+#include "tests/host/x_display.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using hosttest::Image;
+
+const std::string kRunner = SQUARE_RUNNER;
+const std::string kIgnoresKeys = IGNORES_KEYS_RUNNER;
+
+class WindowRunner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(xvfb.start(15s, error)) << error;
+    client = std::make_unique<hosttest::XClient>(xvfb.display());
+    ASSERT_TRUE(client->connected()) << "cannot connect to Xvfb on " << xvfb.display();
+  }
+  hosttest::ChildOptions env() const {
+    hosttest::ChildOptions o;
+    o.cwd = work.path();
+    o.env["DISPLAY"] = xvfb.display();
+    o.env["WAYLAND_DISPLAY"] = std::nullopt;
+    o.env["SDL_VIDEODRIVER"] = std::nullopt;
+    return o;
+  }
+  // Grabs the window until the square shows in it, for up to `limit`.
+  bool wait_for_square(unsigned long window, Image& shot, hosttest::Box& box, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+      if (client->grab(window, shot) && hosttest::find_colour(shot, red, box)) return true;
+      std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+
+  hosttest::Xvfb xvfb;
+  std::unique_ptr<hosttest::XClient> client;
+  hosttest::TempDir work, io;
+  const uint32_t red = hosttest::square_rgb();
+};
+
+TEST_F(WindowRunner, TheWindowShowsTheMonitorAndAKeyEndsTheProgramWithItsReport) {
+  ASSERT_FALSE(hosttest::find_on_path("xdotool").empty()) << "xdotool is missing (scripts/setup-deps.sh installs it)";
+  hosttest::Child c({kRunner, "--scale", "2", "--png", "shown.png"}, io.path(), env());
+  ASSERT_TRUE(c.started());
+  unsigned long window = client->wait_for_window("square-runner", 15s);
+  ASSERT_NE(window, 0u) << c.err();
+
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(client->window_size(window, w, h));
+  EXPECT_EQ(w, 640u);  // 2 x 320 by 2 x 240: the 4:3 monitor
+  EXPECT_EQ(h, 480u);
+
+  Image shot;
+  hosttest::Box box;
+  ASSERT_TRUE(wait_for_square(window, shot, box, 10s)) << "the square never showed";
+  // 24 x 24 pixels of a 320 x 200 mode on a 640 x 480 monitor: 48 wide, 57.6 high.
+  EXPECT_EQ(box.x1 - box.x0, 48u);
+  EXPECT_GE(box.y1 - box.y0, 57u);
+  EXPECT_LE(box.y1 - box.y0, 58u);
+  EXPECT_EQ(box.count, (box.x1 - box.x0) * (box.y1 - box.y0)) << "the square is not solid";
+  hosttest::Box black;
+  ASSERT_TRUE(hosttest::find_colour(shot, 0x000000, black));
+  EXPECT_EQ(black.count + box.count, w * h) << "the picture has other colours than the square's and black";
+
+  // It moves: the window shows new frames.
+  Image later;
+  hosttest::Box moved;
+  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(wait_for_square(window, later, moved, 5s));
+  EXPECT_TRUE(moved.x0 != box.x0 || moved.y0 != box.y0);
+
+  auto key = hosttest::run({"xdotool", "windowfocus", "--sync", std::to_string(window), "key", "space"}, io.path(), 15s,
+                           env());
+  ASSERT_EQ(key.status, 0) << key.err;
+  ASSERT_TRUE(c.wait(15s)) << "still running after the key";
+  EXPECT_EQ(c.status(), 0) << c.err();
+  hosttest::expect_report(c.out());
+  EXPECT_FALSE(client->window_exists(window));
+
+  // The PNG of the last frame shown before the key, at the mode's own size.
+  Image png;
+  std::string error;
+  ASSERT_TRUE(hosttest::read_png(work / "shown.png", png, error)) << error;
+  EXPECT_EQ(png.width, 320u);
+  EXPECT_EQ(png.height, 200u);
+  hosttest::Box square;
+  ASSERT_TRUE(hosttest::find_colour(png, red, square));
+  EXPECT_EQ(square.count, static_cast<uint32_t>(kSquareSize * kSquareSize));
+}
+
+TEST_F(WindowRunner, TheCloseButtonAndSigtermEndTheProgramThroughItsShutdown) {
+  for (const char* how : {"close", "sigterm"}) {
+    SCOPED_TRACE(how);
+    hosttest::Child c({kRunner, "--scale", "1"}, io.path(), env());
+    ASSERT_TRUE(c.started());
+    unsigned long window = client->wait_for_window("square-runner", 15s);
+    ASSERT_NE(window, 0u) << c.err();
+    Image shot;
+    hosttest::Box box;
+    ASSERT_TRUE(wait_for_square(window, shot, box, 10s));
+    if (std::string(how) == "close") {
+      client->request_close(window);
+    } else {
+      c.signal(SIGTERM);
+    }
+    ASSERT_TRUE(c.wait(15s)) << "still running";
+    EXPECT_EQ(c.status(), 0) << c.err();
+    hosttest::expect_report(c.out());
+    EXPECT_TRUE(hosttest::list_dir(work.path()).empty()) << "a window run records only what it is asked to";
+  }
+}
+
+TEST_F(WindowRunner, ClosingTheWindowTwiceEndsAProgramThatIgnoresKeys) {
+  hosttest::Child c({kIgnoresKeys, "--scale", "1"}, io.path(), env());
+  ASSERT_TRUE(c.started());
+  unsigned long window = client->wait_for_window("ignores-keys-runner", 15s);
+  ASSERT_NE(window, 0u) << c.err();
+  Image shot;
+  hosttest::Box box;
+  ASSERT_TRUE(wait_for_square(window, shot, box, 10s));
+  client->request_close(window);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(c.running());
+  client->request_close(window);
+  ASSERT_TRUE(c.wait(15s)) << "still running after the second close";
+  EXPECT_EQ(c.status(), 130);
+  EXPECT_NE(c.err().find("ending at once"), std::string::npos) << c.err();
+}
+
+TEST_F(WindowRunner, TheWindowKeepsToTheEmulatedRefreshRate) {
+  // Headless, the same run takes a fraction of this; in the window a virtual second lasts a
+  // second of the wall clock.
+  auto start = std::chrono::steady_clock::now();
+  auto r = hosttest::run({kRunner, "--scale", "1", "--seconds", "1", "--gif", "paced.gif"}, io.path(), 30s, env());
+  auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(r.status, 0) << r.err;
+  hosttest::expect_report(r.out);
+  EXPECT_GE(took, 950ms);
+  hosttest::GifAnimation gif;
+  std::string error;
+  ASSERT_TRUE(hosttest::read_gif(work / "paced.gif", gif, error)) << error;
+  EXPECT_GE(gif.total_delay(), 100);
+  EXPECT_LE(gif.total_delay(), 102);
+}
+
+}  // namespace
