@@ -29,7 +29,7 @@ test-sanitize: build-sanitize
 test: test-plain test-sanitize
 
 run: build
-	./build/palette-bars
+	./build/mxdemo
 
 bench: build
 	@for b in build/bench/*_bench; do echo "== $$b"; $$b; done
