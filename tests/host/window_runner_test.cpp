@@ -5,6 +5,8 @@
 
 #include <signal.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -20,6 +22,7 @@ using namespace std::chrono_literals;
 using hosttest::Image;
 
 const std::string kRunner = SQUARE_RUNNER;
+const std::string kDemo = MXDEMO;
 const std::string kIgnoresKeys = IGNORES_KEYS_RUNNER;
 
 class WindowRunner : public ::testing::Test {
@@ -102,6 +105,61 @@ TEST_F(WindowRunner, TheWindowShowsTheMonitorAndAKeyEndsTheProgramWithItsReport)
   hosttest::Box square;
   ASSERT_TRUE(hosttest::find_colour(png, red, square));
   EXPECT_EQ(square.count, static_cast<uint32_t>(kSquareSize * kSquareSize));
+}
+
+// The ball's pixels: red only (the band's shades), below the two caption rows of the 320 x 200
+// picture (scaled by `sx`, `sy`). Its box is the ball's 32 columns, and at least the 13 of its 32
+// rows that a ball drawn as high as y = -2 keeps below the captions.
+void expect_ball(const Image& image, double sx, double sy) {
+  uint32_t x0 = image.width, y0 = image.height, x1 = 0, y1 = 0, others = 0, captions = 0;
+  uint32_t top = static_cast<uint32_t>(17 * sy + 0.5);
+  for (uint32_t y = 0; y < image.height; ++y)
+    for (uint32_t x = 0; x < image.width; ++x) {
+      uint32_t c = image.at(x, y);
+      bool red = c != 0 && (c & 0x00FFFF) == 0;
+      if (c != 0 && !red) ++others;
+      if (!red) continue;
+      if (y < top) {
+        ++captions;
+        continue;
+      }
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x + 1);
+      y1 = std::max(y1, y + 1);
+    }
+  EXPECT_EQ(others, 0u) << "colours other than black and the red band";
+  EXPECT_GT(captions, 500u * sx * sy) << "no captions";
+  ASSERT_LT(x0, x1) << "no ball";
+  EXPECT_NEAR(x1 - x0, 32 * sx, 2 * sx);
+  EXPECT_GE(y1 - y0, 13 * sy - 1);
+  EXPECT_LE(y1 - y0, 32 * sy + 1);
+}
+
+TEST_F(WindowRunner, TheDemoShowsItsBallInTheWindowAndEndsWithItsReportOnAKey) {
+  ASSERT_FALSE(hosttest::find_on_path("xdotool").empty()) << "xdotool is missing (scripts/setup-deps.sh installs it)";
+  hosttest::Child c({kDemo, "--scale", "2", "--png", "shown.png"}, io.path(), env());
+  ASSERT_TRUE(c.started());
+  unsigned long window = client->wait_for_window("mxdemo", 15s);
+  ASSERT_NE(window, 0u) << c.err();
+  std::this_thread::sleep_for(500ms);
+  Image shot;
+  ASSERT_TRUE(client->grab(window, shot));
+  ASSERT_EQ(shot.width, 640u);
+  ASSERT_EQ(shot.height, 480u);
+  expect_ball(shot, 2.0, 2.4);
+  auto key = hosttest::run({"xdotool", "windowfocus", "--sync", std::to_string(window), "key", "space"}, io.path(), 15s,
+                           env());
+  ASSERT_EQ(key.status, 0) << key.err;
+  ASSERT_TRUE(c.wait(15s)) << "still running after the key";
+  EXPECT_EQ(c.status(), 0) << c.err();
+  hosttest::expect_report(c.out());
+  Image png;
+  std::string error;
+  ASSERT_TRUE(hosttest::read_png(work / "shown.png", png, error)) << error;
+  ASSERT_EQ(png.width, 320u);
+  ASSERT_EQ(png.height, 200u);
+  expect_ball(png, 1.0, 1.0);
 }
 
 TEST_F(WindowRunner, TheCloseButtonAndSigtermEndTheProgramThroughItsShutdown) {
