@@ -48,6 +48,26 @@ bool animate(uint16_t frames) {
   return true;
 }
 
+// The retrace timer's user routine: on its eighth call it gives colours 248 to 255, black in the
+// default table, a ramp of their own, posted into the mailbox as a palette load is (the slot is
+// always empty while the routine runs). It runs inside the interrupt, on the private stack.
+constexpr uint16_t kRampFirst = 248;
+volatile uint16_t retrace_routine_calls;
+
+void retrace_routine(void) {
+  uint16_t calls = static_cast<uint16_t>(retrace_routine_calls + 1);
+  retrace_routine_calls = calls;
+  if (calls != 8 || vsync_requests.palette_count != 0) return;
+  for (uint16_t i = 0; i < 8; ++i) {
+    uint8_t* rgb = &vsync_requests.palette_data[3 * i];
+    rgb[0] = static_cast<uint8_t>(63 - 8 * i);
+    rgb[1] = static_cast<uint8_t>(8 * i + 7);
+    rgb[2] = 40;
+  }
+  vsync_requests.palette_start = kRampFirst;
+  vsync_requests.palette_count = 8;  // last: it announces the rest
+}
+
 void print_report(void) {
   char text[48];
   int n = snprintf(text, sizeof text, "%8d vsyncs/s\n%8d clicks/vsync", retraces_per_second, ticks_per_retrace);
@@ -65,7 +85,8 @@ bool test_card_parse(int argc, char** argv, TestCardOptions* options) {
   return true;
 }
 
-// A white frame on the page's outermost pixels, the 256 colours of the colour table in a grid,
+// A white frame on the page's outermost pixels, the 256 colours of the colour table in a grid
+// (the last eight of them changed by the retrace routine),
 // and a strip of narrow rectangles that start and end at every x mod 4, so that a wrong start
 // address, plane or edge mask shows as a misplaced or torn pixel.
 void test_card_draw(uint16_t page) {
@@ -93,6 +114,8 @@ void test_card_run(const TestCardOptions& options) {
   mx_set_mode(0, kWidth);
   mx_set_triple_buffer(kHeight);
   mx_vsync_install(1);
+  retrace_routine_calls = 0;
+  mx_vsync_set_user_handler(retrace_routine);
 
   if (animate(options.animate_frames)) {
     test_card_draw(display_state.hidden_page);
@@ -101,6 +124,7 @@ void test_card_run(const TestCardOptions& options) {
   }
 
   mx_vsync_remove();
+  mx_vsync_set_user_handler(nullptr);
   mx_set_text_mode();
   print_report();
 }

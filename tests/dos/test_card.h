@@ -1,7 +1,8 @@
 // A test card of our own: the same program on the virtual PC and as a DOS .COM, so that the two
-// machines can be held against each other. It sets a mode, starts the retrace timer, animates with
-// page flips for a while, then shows a still card and holds it, and ends by removing the timer,
-// returning to text mode and printing the retrace report.
+// machines can be held against each other. It sets a mode, starts the retrace timer with a user
+// routine that loads a few colours, animates with page flips for a while, then shows a still card
+// and holds it, and ends by removing the timer, returning to text mode and printing the retrace
+// report.
 #pragma once
 
 #include <stdint.h>

@@ -27,7 +27,7 @@ TEST_F(TestCardTest, ReportsTheMeasuredRetraceRightAligned) {
 }
 
 TEST_F(TestCardTest, HoldsTheStillCard) {
-  TestCardRun run = run_test_card_on_sim({5, 3});
+  TestCardRun run = run_test_card_on_sim({12, 5});  // long enough for the routine's colours to be loaded
   ASSERT_TRUE(run.have_held);
   const sim::Frame& f = run.held;
   ASSERT_EQ(f.width, 320u);
@@ -45,6 +45,12 @@ TEST_F(TestCardTest, HoldsTheStillCard) {
     EXPECT_EQ(f.index_at(x, y), c);
     EXPECT_EQ(f.index_at(x + 14, y + 8), c);
     EXPECT_EQ(f.index_at(x + 15, y), 0);
+  }
+  for (uint32_t i = 0; i < 8; ++i) {  // colours 248 to 255, loaded by the retrace routine
+    uint32_t c = 248 + i, x = 32 + (c % 16) * 16 + 4, y = 28 + (c / 16) * 10 + 4;
+    auto to8 = [](uint32_t v) { return (v << 2) | (v >> 4); };
+    uint32_t rgb = 0xFF000000u | to8(63 - 8 * i) << 16 | to8(8 * i + 7) << 8 | to8(40);
+    EXPECT_EQ(f.rgb_at(x, y), rgb) << c;
   }
   for (uint32_t k = 0; k < 16; ++k) {  // the strip: width k + 1 from x mod 4 = k mod 4
     uint32_t x = 8 + k * 19 + k % 4;
