@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libsdl2-dev libpng-dev libgif-dev zlib1g-dev
   console-setup-linux
+  g++-multilib dosbox xvfb xdotool
 )
 
 missing=()
