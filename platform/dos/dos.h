@@ -22,7 +22,8 @@ FarAddress dos_system_vector(uint8_t n);
 // (with the interval timer's channel 0 back at its standard rate when that vector is 08h).
 [[noreturn]] void dos_exit(uint8_t code);
 
-// The interrupt vectors the break handlers of the platform take at start-up.
+// The interrupt vectors the platform's own handlers take at start-up, and give back at exit.
+constexpr uint8_t kDivideErrorVector = 0x00;
 constexpr uint8_t kCtrlBreakVector = 0x1B;
 constexpr uint8_t kCtrlCVector = 0x23;
 constexpr uint8_t kCriticalErrorVector = 0x24;

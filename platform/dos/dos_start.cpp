@@ -1,7 +1,8 @@
-// Start and end of the DOS program: constructors, the break handlers, the command line as argc
+// Start and end of the DOS program: constructors, the break and divide-error handlers, the command line as argc
 // and argv, main, and an exit that gives back every vector the program took.
 #include <stdint.h>
 
+#include "display/hw.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/interrupt_entry.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv);
 extern "C" {
 void dos_break_isr(void);
 void dos_critical_error_isr(void);
+void dos_divide_error_isr(void);
 typedef void (*Constructor)(void);
 extern Constructor __init_array_start[];
 extern Constructor __init_array_end[];
@@ -21,7 +23,10 @@ struct SavedVector {
   uint8_t n;
   FarAddress before;
 };
-SavedVector break_vectors[] = {{kCtrlBreakVector, {0, 0}}, {kCtrlCVector, {0, 0}}, {kCriticalErrorVector, {0, 0}}};
+SavedVector break_vectors[] = {{kDivideErrorVector, {0, 0}},
+                               {kCtrlBreakVector, {0, 0}},
+                               {kCtrlCVector, {0, 0}},
+                               {kCriticalErrorVector, {0, 0}}};
 bool break_vectors_taken;
 
 // The command tail in the program segment prefix: a length byte at 80h, then the text.
@@ -112,17 +117,28 @@ uint16_t dos_program_segment(void) {
   exit_to_dos(code);
 }
 
+// Reached from the divide-error handler: an end-of-interrupt (harmless when none is in service),
+// the text mode, so that the message can be read, and the exit that gives every vector back.
+extern "C" [[noreturn]] void dos_divide_error(void) {
+  hw_out8(0x20, 0x20);  // had it come inside an interrupt handler, the timer would stay blocked
+  hw_bios_set_mode(0x03);
+  static const char message[] = "Divide overflow\n";
+  hw_write_stdout(message, sizeof message - 1);
+  dos_exit(0xFF);
+}
+
 extern "C" [[noreturn]] void dos_start(void) {
   for (Constructor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
 
   FarAddress ours[] = {
+      {static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&dos_divide_error_isr)), dos_program_segment()},
       {static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&dos_break_isr)), dos_program_segment()},
       {static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&dos_break_isr)), dos_program_segment()},
       {static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&dos_critical_error_isr)), dos_program_segment()},
   };
   for (SavedVector& v : break_vectors) v.before = dos_get_far_vector(v.n);
   break_vectors_taken = true;
-  for (int i = 0; i < 3; ++i) dos_set_far_vector(break_vectors[i].n, ours[i]);
+  for (int i = 0; i < 4; ++i) dos_set_far_vector(break_vectors[i].n, ours[i]);
 
   int argc = split_command_line();
   int code = main(argc, arguments);

@@ -214,13 +214,16 @@ void hw_chain_interrupt(hw_isr handler) { interrupt_request_chain(handler); }
 
 // ---- BIOS -----------------------------------------------------------------------------------
 
-// Some BIOSes do not keep BP, SI, DI or ES across INT 10h: keep them here, and clear DF.
+// Some BIOSes do not keep BP, SI, DI or ES across INT 10h, and a 32-bit one may use FS: keep
+// them here, and clear DF.
 void hw_bios_set_mode(uint8_t mode) {
   uint32_t ax = mode;  // AH = 00h
   asm volatile(
       "pushl %%ebp\n\t"
       "pushw %%es\n\t"
+      "pushw %%fs\n\t"
       "int $0x10\n\t"
+      "popw %%fs\n\t"
       "popw %%es\n\t"
       "popl %%ebp\n\t"
       "cld"
@@ -255,7 +258,9 @@ FarAddress bios_font_address(uint8_t selector) {
   asm volatile(
       "pushl %%ebp\n\t"
       "pushw %%es\n\t"
+      "pushw %%fs\n\t"
       "int $0x10\n\t"
+      "popw %%fs\n\t"
       "movw %%es, %%ax\n\t"
       "movw %%bp, %%bx\n\t"
       "popw %%es\n\t"

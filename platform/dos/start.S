@@ -51,6 +51,21 @@ dos_critical_error_isr:
         movb    $3, %al
         iret
 
+# INT 00h, a divide error: the program cannot go on, but it must not end with DOS's handler,
+# which would leave the vectors it took pointing into freed memory. On a stack of its own, with
+# the program's segments, dos_divide_error gives everything back and ends the program.
+        .globl  dos_divide_error_isr
+dos_divide_error_isr:
+        movw    %cs, %ax
+        movw    %ax, %ds
+        movw    %ax, %es
+        lssl    %cs:dos_isr_stack, %esp
+        movw    $0xA000, %ax
+        movw    %ax, %fs
+        cld
+        sti
+        calll   dos_divide_error           # does not return
+
 # ---- Interrupt entry -----------------------------------------------------------------------
 # The vector points here while a C++ routine (dos_isr_routine) is hooked. Entered with
 # interrupts off on whatever stack was in use, perhaps DOS's or the BIOS's: the routine runs on

@@ -7,7 +7,9 @@
 #  3. under Xvfb: Ctrl-C while the card is held ends the run through its own shutdown: the report,
 #     the vectors given back (DOSBox 0.74 hands a Ctrl-C to the program as a waiting key, a DOS
 #     raises INT 23h for it: the exit code, 0 or 3, tells which way it came);
-#  4. headless: the break handlers, raised by hand (BREAKS.COM), make a key wait.
+#  4. headless: the break handlers, raised by hand (BREAKS.COM), make a key wait;
+#  5. headless: a divide error with the retrace timer installed (FAULT.COM) ends the program with
+#     a message and every vector given back.
 # Every DOSBox run and every wait has a time limit.
 #   run_dosbox.sh DOS_BUILD_DIR HOST_BUILD_DIR
 set -euo pipefail
@@ -137,7 +139,7 @@ check_report() {  # dir what
 
 check_vectors() {  # dir what
   if [ -f "$1/c/BEFORE.TXT" ] && [ -f "$1/c/AFTER.TXT" ] && cmp -s "$1/c/BEFORE.TXT" "$1/c/AFTER.TXT"; then
-    pass "$2: vectors 08h, 1Bh, 23h, 24h as before the run ($(tr -d '\r' < "$1/c/AFTER.TXT" | tr '\n' ' '))"
+    pass "$2: vectors 00h, 08h, 1Bh, 23h, 24h as before the run ($(tr -d '\r' < "$1/c/AFTER.TXT" | tr '\n' ' '))"
   else
     fail "$2: vectors changed or not recorded"
   fi
@@ -279,6 +281,21 @@ if wait_dosbox 60; then
   check_vectors "$dir" "break handlers"
 else
   fail "break handlers: DOSBox did not finish within 60 s"
+fi
+
+# ---- 5. A divide error while the retrace timer is installed --------------------------------
+dir=$(prepare fault "FAULT")
+start_dosbox "$dir"
+if wait_dosbox 60; then
+  if cmp -s "$dir/c/OUT.TXT" <(printf 'Divide overflow\r\n'); then
+    pass "divide error: \"Divide overflow\" from the platform's handler"
+  else
+    fail "divide error: $(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null | tr '\n' ';')"
+  fi
+  [ "$(exit_code "$dir")" = 3 ] && pass "divide error: exit code 255" || fail "divide error: exit code $(exit_code "$dir")"
+  check_vectors "$dir" "divide error"
+else
+  fail "divide error: DOSBox did not finish within 60 s"
 fi
 
 echo "run_dosbox: $passes passed, $failures failed"
