@@ -8,6 +8,17 @@
 
 namespace {
 
+constexpr int kLargestField = 0x7FFF;  // widths and precisions are held at this, never overflow
+
+int read_count(const char*& p) {
+  int v = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    v = v * 10 + (*p - '0');
+    if (v > kLargestField) v = kLargestField;
+  }
+  return v;
+}
+
 // Output that counts every character but stores only what fits, leaving room for the zero.
 struct Sink {
   char* buffer;
@@ -104,24 +115,25 @@ int format_into(char* buffer, size_t size, const char* format, va_list args) {
       else break;
     }
     if (*p == '*') {
-      spec.width = va_arg(args, int);
-      if (spec.width < 0) {  // a negative width argument means left alignment
+      int w = va_arg(args, int);
+      if (w < 0) {  // a negative width argument means left alignment
         spec.left = true;
-        spec.width = -spec.width;
+        w = w < -kLargestField ? kLargestField : -w;
       }
+      spec.width = w > kLargestField ? kLargestField : w;
       ++p;
     } else {
-      while (*p >= '0' && *p <= '9') spec.width = spec.width * 10 + (*p++ - '0');
+      spec.width = read_count(p);
     }
     if (*p == '.') {
       ++p;
       spec.precision = 0;
       if (*p == '*') {
-        spec.precision = va_arg(args, int);
-        if (spec.precision < 0) spec.precision = -1;  // as if none were given
+        int prec = va_arg(args, int);
+        spec.precision = prec < 0 ? -1 : prec > kLargestField ? kLargestField : prec;  // negative: as if none
         ++p;
       } else {
-        while (*p >= '0' && *p <= '9') spec.precision = spec.precision * 10 + (*p++ - '0');
+        spec.precision = read_count(p);
       }
     }
     Length length = Length::kInt;

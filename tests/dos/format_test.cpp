@@ -59,3 +59,14 @@ TEST(DosFormat, TruncatesToTheBufferAndCountsTheWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Widths past any buffer (a format from outside, say) are held at 32,767 instead of overflowing.
+TEST(DosFormat, HoldsHugeWidthsAndPrecisions) {
+  EXPECT_EQ(ours(8, "%99999999999d", 7), "32767:       ");
+  EXPECT_EQ(ours(8, "%.99999999999d", 7), "32767:0000000");
+  EXPECT_EQ(ours(8, "%*d", INT_MIN, 7), "32767:7      ");
+}
+
+}  // namespace
