@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libpng-dev libgif-dev zlib1g-dev
   console-setup-linux
   libx11-dev xvfb xdotool
+  g++-multilib dosbox
 )
 
 missing=()

@@ -1,0 +1,146 @@
+// Start and end of the DOS program: constructors, the break and divide-error handlers, the command line as argc
+// and argv, main, and an exit that gives back every vector the program took.
+#include <stdint.h>
+
+#include "display/hw.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/interrupt_entry.h"
+
+int main(int argc, char** argv);
+
+extern "C" {
+void dos_break_isr(void);
+void dos_critical_error_isr(void);
+void dos_divide_error_isr(void);
+typedef void (*Constructor)(void);
+extern Constructor __init_array_start[];
+extern Constructor __init_array_end[];
+}
+
+namespace {
+
+struct SavedVector {
+  uint8_t n;
+  FarAddress before;
+};
+SavedVector break_vectors[] = {{kDivideErrorVector, {0, 0}},
+                               {kCtrlBreakVector, {0, 0}},
+                               {kCtrlCVector, {0, 0}},
+                               {kCriticalErrorVector, {0, 0}}};
+bool break_vectors_taken;
+
+// The command tail in the program segment prefix: a length byte at 80h, then the text.
+char command_line[128];
+char* arguments[64];
+
+int split_command_line(void) {
+  const uint8_t* tail;
+  asm("" : "=r"(tail) : "0"(0x80));  // offset 80h of the segment: no object the compiler knows of
+  uint8_t n = tail[0] < 127 ? tail[0] : 127;
+  for (uint8_t i = 0; i < n; ++i) command_line[i] = static_cast<char>(tail[1 + i]);
+  command_line[n] = 0;
+  int argc = 0;
+  static char program_name[] = "";
+  arguments[argc++] = program_name;
+  char* p = command_line;
+  while (*p != 0 && argc < static_cast<int>(sizeof arguments / sizeof arguments[0]) - 1) {
+    while (*p == ' ' || *p == '\t' || *p == '\r') *p++ = 0;
+    if (*p == 0) break;
+    arguments[argc++] = p;
+    while (*p != 0 && *p != ' ' && *p != '\t' && *p != '\r') ++p;
+  }
+  arguments[argc] = nullptr;
+  return argc;
+}
+
+[[noreturn]] void exit_to_dos(uint8_t code) {
+  uint32_t ax = 0x4C00u | code;
+  asm volatile("int $0x21" : : "a"(ax) : "memory");
+  __builtin_unreachable();
+}
+
+}  // namespace
+
+FarAddress dos_get_far_vector(uint8_t n) {
+  uint32_t ax = 0x3500u | n, bx, seg;
+  asm volatile(
+      "pushw %%es\n\t"
+      "int $0x21\n\t"
+      "movw %%es, %%ax\n\t"
+      "popw %%es"
+      : "+a"(ax), "=b"(bx)
+      :
+      : "memory", "cc");
+  seg = ax;
+  return FarAddress{static_cast<uint16_t>(bx), static_cast<uint16_t>(seg)};
+}
+
+void dos_set_far_vector(uint8_t n, FarAddress a) {
+  uint32_t ax = 0x2500u | n, dx = a.offset, seg = a.segment;
+  asm volatile(
+      "pushw %%ds\n\t"
+      "movw %w2, %%ds\n\t"
+      "int $0x21\n\t"
+      "popw %%ds"
+      : "+a"(ax)
+      : "d"(dx), "r"(seg)
+      : "memory", "cc");
+}
+
+FarAddress dos_system_vector(uint8_t n) {
+  if (break_vectors_taken) {
+    for (const SavedVector& v : break_vectors) {
+      if (v.n == n) return v.before;
+    }
+  }
+  return dos_get_far_vector(n);
+}
+
+uint16_t dos_program_segment(void) {
+  uint16_t cs;
+  asm("movw %%cs, %0" : "=r"(cs));
+  return cs;
+}
+
+[[noreturn]] void dos_exit(uint8_t code) {
+  // A vector still on the entry would call into memory DOS is about to hand to someone else.
+  if (interrupt_unhook_all() == 0x08) {
+    asm volatile("cli");
+    asm volatile("outb %%al, $0x43" : : "a"(0x34));  // channel 0 back to mode 2, count 65,536
+    asm volatile("outb %%al, $0x40" : : "a"(0));
+    asm volatile("outb %%al, $0x40" : : "a"(0));
+    asm volatile("sti");
+  }
+  if (break_vectors_taken) {
+    for (const SavedVector& v : break_vectors) dos_set_far_vector(v.n, v.before);
+  }
+  exit_to_dos(code);
+}
+
+// Reached from the divide-error handler: an end-of-interrupt (harmless when none is in service),
+// the text mode, so that the message can be read, and the exit that gives every vector back.
+extern "C" [[noreturn]] void dos_divide_error(void) {
+  hw_out8(0x20, 0x20);  // had it come inside an interrupt handler, the timer would stay blocked
+  hw_bios_set_mode(0x03);
+  static const char message[] = "Divide overflow\n";
+  hw_write_stdout(message, sizeof message - 1);
+  dos_exit(0xFF);
+}
+
+extern "C" [[noreturn]] void dos_start(void) {
+  for (Constructor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
+
+  FarAddress ours[] = {
+      {static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&dos_divide_error_isr)), dos_program_segment()},
+      {static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&dos_break_isr)), dos_program_segment()},
+      {static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&dos_break_isr)), dos_program_segment()},
+      {static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&dos_critical_error_isr)), dos_program_segment()},
+  };
+  for (SavedVector& v : break_vectors) v.before = dos_get_far_vector(v.n);
+  break_vectors_taken = true;
+  for (int i = 0; i < 4; ++i) dos_set_far_vector(break_vectors[i].n, ours[i]);
+
+  int argc = split_command_line();
+  int code = main(argc, arguments);
+  dos_exit(static_cast<uint8_t>(code));
+}

@@ -1,0 +1,10 @@
+// The formatting core behind vsnprintf and snprintf of the DOS build; plain C++, so that the
+// host's tests can hold it against the host's own snprintf.
+#pragma once
+
+#include <stdarg.h>
+#include <stddef.h>
+
+// Formats like vsnprintf: stores at most size - 1 characters and a zero (nothing when size is 0)
+// and returns the length the whole text would have.
+int format_into(char* buffer, size_t size, const char* format, va_list args);

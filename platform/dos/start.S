@@ -1,0 +1,146 @@
+# The machine-level pieces of the DOS .COM: the entry at 100h, the break and critical-error
+# handlers, the interrupt entry that runs a C++ interrupt routine, and the switch to a private
+# stack. Tiny model: CS = DS = ES = SS = the program's segment, FS = A000h (display memory).
+# The C++ code is 32-bit code in 16-bit mode (-m16): calls push 32-bit return addresses, and its
+# addressing uses the full 32-bit registers, so the upper half of ESP must always be 0.
+
+        .code16
+
+# ---- Entry ---------------------------------------------------------------------------------
+        .section .text.start, "ax"
+        .globl  _start
+_start:
+        cld
+        movzwl  %sp, %esp                  # DOS gives SP = top of the segment (or of the memory)
+        cmpw    $__stack_floor, %sp        # data, bss and the stack room must all fit below it
+        jb      1f
+        movw    $__bss_start, %di          # DOS loads the image only: clear the bss
+        movw    $__bss_end, %cx
+        subw    %di, %cx
+        xorb    %al, %al
+        rep stosb %al, %es:(%di)
+        fninit
+        movw    $0xA000, %ax
+        movw    %ax, %fs                   # display memory, for the whole run
+        movw    %cs, dos_isr_stack+4
+        calll   dos_start                  # C++: runs the program and ends it through DOS
+1:      movw    $no_memory, %dx
+        movb    $0x09, %ah
+        int     $0x21
+        movw    $0x4CFF, %ax
+        int     $0x21
+
+        .section .rodata
+no_memory:
+        .ascii  "Not enough memory for this program.\r\n$"
+
+# ---- Break and critical-error handlers -----------------------------------------------------
+        .text
+# INT 1Bh (the BIOS's Ctrl-Break) and INT 23h (DOS's Ctrl-C): note the request for the program,
+# which sees it as a waiting key and ends through its own shutdown. Returning by IRET makes DOS
+# carry on with the call during which it found the Ctrl-C.
+        .globl  dos_break_isr
+dos_break_isr:
+        movb    $1, %cs:dos_break_requested
+        iret
+
+# INT 24h: a critical error fails the DOS call instead of offering to abort the program, which
+# would end it with the timer still pointing here.
+        .globl  dos_critical_error_isr
+dos_critical_error_isr:
+        movb    $3, %al
+        iret
+
+# INT 00h, a divide error: the program cannot go on, but it must not end with DOS's handler,
+# which would leave the vectors it took pointing into freed memory. On a stack of its own, with
+# the program's segments, dos_divide_error gives everything back and ends the program.
+        .globl  dos_divide_error_isr
+dos_divide_error_isr:
+        movw    %cs, %ax
+        movw    %ax, %ds
+        movw    %ax, %es
+        lssl    %cs:dos_isr_stack, %esp
+        movw    $0xA000, %ax
+        movw    %ax, %fs
+        cld
+        sti
+        calll   dos_divide_error           # does not return
+
+# ---- Interrupt entry -----------------------------------------------------------------------
+# The vector points here while a C++ routine (dos_isr_routine) is hooked. Entered with
+# interrupts off on whatever stack was in use, perhaps DOS's or the BIOS's: the routine runs on
+# a stack of its own in the program's segment, with DS = ES = CS, FS = A000h and DF clear.
+# Afterwards either IRET (the routine has sent its end-of-interrupt) or, when it asked for it
+# with hw_chain_interrupt, everything restored and a far jump to dos_chain_target with
+# interrupts on and the return frame still on the stack.
+        .globl  dos_isr_entry
+dos_isr_entry:
+        movl    %esp, %cs:dos_interrupted_stack
+        movw    %ss, %cs:dos_interrupted_stack+4
+        lssl    %cs:dos_isr_stack, %esp
+        pushal
+        pushw   %ds
+        pushw   %es
+        pushw   %fs
+        movw    %cs, %ax
+        movw    %ax, %ds
+        movw    %ax, %es
+        movw    $0xA000, %ax
+        movw    %ax, %fs
+        cld
+        movb    $0, dos_chain_requested
+        calll   *dos_isr_routine
+        popw    %fs
+        popw    %es
+        popw    %ds
+        popal
+        lssl    %cs:dos_interrupted_stack, %esp
+        cmpb    $0, %cs:dos_chain_requested
+        jne     1f
+        iret
+1:      sti
+        ljmp    *%cs:dos_chain_target
+
+# ---- Private stack -------------------------------------------------------------------------
+# void dos_call_on_stack(void (*routine)(void), uint8_t* stack_top, uint16_t saved[2]):
+# calls routine with SS = DS and SP = stack_top, keeping the old SS in saved[0] and SP in
+# saved[1] meanwhile.
+        .globl  dos_call_on_stack
+dos_call_on_stack:
+        pushl   %ebp
+        movl    %esp, %ebp
+        pushl   %ebx
+        movl    8(%ebp), %eax              # routine
+        movl    12(%ebp), %edx             # stack_top
+        movl    16(%ebp), %ecx             # saved
+        movw    %ss, (%ecx)
+        movw    %sp, 2(%ecx)
+        movw    %ds, %bx
+        movw    %bx, %ss                   # no interrupt before the next instruction
+        movl    %edx, %esp
+        pushl   %ecx
+        calll   *%eax
+        popl    %ecx
+        movw    (%ecx), %ss
+        movzwl  2(%ecx), %esp
+        popl    %ebx
+        popl    %ebp
+        retl
+
+# ---- Data ----------------------------------------------------------------------------------
+        .data
+        .balign 4
+        .globl  dos_isr_routine, dos_chain_target, dos_chain_requested, dos_break_requested
+dos_isr_routine:        .long 0            # near address of the C++ interrupt routine
+dos_chain_target:       .word 0, 0         # offset, segment of the handler to chain to
+dos_isr_stack:          .long dos_isr_stack_top
+                        .word 0            # segment, set at start-up
+dos_interrupted_stack:  .long 0            # ESP, SS of the code the interrupt came into
+                        .word 0
+dos_chain_requested:    .byte 0
+dos_break_requested:    .byte 0
+
+        .bss
+        .balign 4
+dos_isr_stack_bottom:   .skip 1024
+dos_isr_stack_top:

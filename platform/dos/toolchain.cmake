@@ -1,0 +1,21 @@
+# The host's g++ as a compiler for 16-bit real mode: 32-bit code with operand and address size
+# prefixes (-m16), for the 386 instruction set, freestanding, with the C library pieces and
+# headers of platform/dos instead of the host's.
+set(CMAKE_SYSTEM_NAME Generic)
+set(CMAKE_SYSTEM_PROCESSOR i386)
+set(CMAKE_C_COMPILER gcc)
+set(CMAKE_CXX_COMPILER g++)
+set(CMAKE_ASM_COMPILER gcc)
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+
+execute_process(COMMAND gcc -print-file-name=include OUTPUT_VARIABLE MX_DOS_GCC_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(MX_DOS_TARGET_FLAGS
+    "-m16 -march=i386 -Os -ffreestanding -fno-pie -fno-stack-protector -fcf-protection=none"
+    " -fno-asynchronous-unwind-tables -mpreferred-stack-boundary=2"
+    " -nostdinc -isystem ${CMAKE_CURRENT_LIST_DIR}/include -isystem ${MX_DOS_GCC_INCLUDE}")
+string(CONCAT MX_DOS_TARGET_FLAGS ${MX_DOS_TARGET_FLAGS})
+set(CMAKE_C_FLAGS_INIT "${MX_DOS_TARGET_FLAGS}")
+set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
+set(CMAKE_CXX_FLAGS_INIT
+    "${MX_DOS_TARGET_FLAGS} -nostdinc++ -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-use-cxa-atexit")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -no-pie -Wl,--no-dynamic-linker -Wl,-z,noexecstack -Wl,--build-id=none -Wl,--no-warn-rwx-segments")

@@ -1,0 +1,33 @@
+// Raises the break interrupts by hand, as DOS (INT 23h, on a Ctrl-C it finds during a call) and the
+// BIOS (INT 1Bh, on Ctrl-Break) would, and prints what the platform then reports; also the answer
+// of its critical-error handler (INT 24h). DOSBox 0.74 raises neither break interrupt itself: a
+// Ctrl-C reaches a program there only as a waiting key.
+#include <stdio.h>
+
+#include "display/hw.h"
+#include "platform/dos/dos.h"
+
+namespace {
+
+void say(const char* what, bool yes) {
+  char line[64];
+  int n = snprintf(line, sizeof line, "%s: %s\n", what, yes ? "yes" : "no");
+  hw_write_stdout(line, static_cast<uint16_t>(n));
+}
+
+}  // namespace
+
+int main(int, char**) {
+  say("key waiting before", hw_key_waiting());
+  asm volatile("int $0x1B" : : : "memory");
+  say("key waiting after INT 1Bh", hw_key_waiting());
+  dos_break_requested = 0;
+  say("key waiting after reset", hw_key_waiting());
+  asm volatile("int $0x23" : : : "memory");
+  say("key waiting after INT 23h", hw_key_waiting());
+  uint32_t ax = 0;
+  asm volatile("int $0x24" : "+a"(ax) : : "memory");
+  say("INT 24h fails the call (AL = 3)", (ax & 0xFF) == 3);
+  dos_break_requested = 0;
+  return 0;
+}
