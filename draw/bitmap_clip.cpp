@@ -1,5 +1,6 @@
 #include "display/display_state.h"
 #include "display/hw.h"
+#include "draw/bitmap_row.h"
 #include "draw/draw.h"
 
 // Clipped puts. Here the clipping rectangle is inclusive on all four sides (clip_right and
@@ -16,7 +17,7 @@ enum ClipAxes : uint8_t { clip_x = 1, clip_y = 2 };
 
 static uint16_t put_clipped(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap, uint8_t axes, bool masked) {
   const DisplayState& ds = display_state;
-  const uint8_t* pixels = reinterpret_cast<const uint8_t*>(bitmap) + 2;
+  const uint8_t* pixels = bitmap_pixels(bitmap);
   const int16_t w = bitmap->width, h = bitmap->height;
   const uint8_t p = static_cast<uint8_t>(x & 3);
   int16_t col = (axes & clip_x) ? static_cast<int16_t>(x >> 2) : static_cast<int16_t>(static_cast<uint16_t>(x) >> 2);
@@ -67,22 +68,13 @@ static uint16_t put_clipped(int16_t x, int16_t y, uint16_t page, const PlanarBit
     const uint8_t* src = source;
     uint16_t dest = start;
     for (int16_t r = 0; r < rows; ++r) {
-      if (v > 0) {
-        if (masked) {
-          for (int16_t i = 0; i < v; ++i)
-            if (src[i] != 0) hw_video_write8(static_cast<uint16_t>(dest + i), src[i]);
-        } else {
-          const uint16_t words = static_cast<uint16_t>(v >> 1);
-          if (words != 0) hw_video_write_block16(dest, src, words);
-          if (v & 1) hw_video_write8(static_cast<uint16_t>(dest + v - 1), src[v - 1]);
-        }
-      }
+      if (v > 0) put_row(dest, src, static_cast<uint16_t>(v), masked);
       src += v + b;
       dest = static_cast<uint16_t>(dest + v + dest_step);
     }
     source += w * h;
     const bool wrapped = planes & 0x80;
-    planes = static_cast<uint8_t>(planes << 1 | planes >> 7);
+    planes = rotate_left(planes);
     if (wrapped) {
       v = static_cast<int16_t>(v + e);
       b = static_cast<int16_t>(b - e);
