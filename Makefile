@@ -31,7 +31,7 @@ test-sanitize: build-sanitize
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
-# The virtual PC's frame of the test card (build/) against DOSBox's screenshots of the .COM.
+# The DOS programs in DOSBox, held against the virtual PC's pictures of the same programs (build/).
 test-dos: build dos
 	bash tests/dos/run_dosbox.sh build/dos build
 

@@ -18,7 +18,9 @@ void dos_call_on_stack(void (*routine)(void), uint8_t* stack_top, uint16_t saved
 extern hw_isr volatile dos_isr_routine;       // the C++ routine the entry calls
 extern FarAddress dos_chain_target;           // where the entry jumps when chaining
 extern volatile uint8_t dos_chain_requested;  // set during the routine: chain instead of IRET
+extern uint8_t dos_isr_stack_bottom[];        // the lowest byte of the entry's own stack
 }
+constexpr uint16_t kDosIsrStackSize = 1024;     // DOS_ISR_STACK_SIZE in start.S
 
 hw_isr interrupt_get_vector(uint8_t n);
 void interrupt_set_vector(uint8_t n, hw_isr handler);

@@ -6,6 +6,8 @@
 
         .code16
 
+        .set    DOS_ISR_STACK_SIZE, 1024   # the interrupt entry's own stack (kDosIsrStackSize)
+
 # ---- Entry ---------------------------------------------------------------------------------
         .section .text.start, "ax"
         .globl  _start
@@ -142,5 +144,6 @@ dos_break_requested:    .byte 0
 
         .bss
         .balign 4
-dos_isr_stack_bottom:   .skip 1024
+        .globl  dos_isr_stack_bottom
+dos_isr_stack_bottom:   .skip DOS_ISR_STACK_SIZE
 dos_isr_stack_top:

@@ -28,6 +28,7 @@ void Machine::reset() {
   stdout_.clear();
   echo_ = true;
   op_hook_ = nullptr;
+  rom_font_8x8_ = rom_font_8x14_ = nullptr;
   vga_.set_frame_listener(nullptr);
   vga_.set_rendering(true);
   vga_.set_retrace_fault(RetraceFault::none);
@@ -360,6 +361,9 @@ void Machine::bios_set_mode(uint8_t mode) {
 const uint8_t* Machine::bios_rom_font(uint8_t selector) {
   begin(costs_.bios_font_call);
   const uint8_t* p = sim::bios_rom_font(selector);
+  if (selector == 0x03 && rom_font_8x8_) p = rom_font_8x8_;
+  if (selector == 0x04 && rom_font_8x8_) p = rom_font_8x8_ + 128 * 8;
+  if (selector == 0x02 && rom_font_8x14_) p = rom_font_8x14_;
   end();
   return p;
 }

@@ -116,6 +116,13 @@ class Machine {
   void raise_irq(int irq);  // a request from outside the program's control, as for forcing interrupts
   // Called at the start of every platform operation with its number (1, 2, ...).
   void set_operation_hook(std::function<void(Machine&, uint64_t)> hook) { op_hook_ = std::move(hook); }
+  // The video BIOS's 8 x 8 and 8 x 14 character sets (INT 10h AX=1130h with BH=03h, 04h, 02h)
+  // replaced by another video BIOS's glyphs: 256 x 8 and 256 x 14 row bytes, bit 7 the leftmost
+  // dot, kept by the caller. Null gives back the built-in set; reset() gives back both.
+  void set_rom_fonts(const uint8_t* font_8x8, const uint8_t* font_8x14) {
+    rom_font_8x8_ = font_8x8;
+    rom_font_8x14_ = font_8x14;
+  }
 
  private:
   void begin(Time cost);
@@ -154,6 +161,8 @@ class Machine {
   std::string stdout_;
   bool echo_ = true;
   std::function<void(Machine&, uint64_t)> op_hook_;
+  const uint8_t* rom_font_8x8_ = nullptr;   // null: the built-in sets
+  const uint8_t* rom_font_8x14_ = nullptr;
 };
 
 // The machine that the platform operations drive.

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# The DOS programs in DOSBox, checked from outside:
-#  1. headless: the test card's retrace report in OUT.TXT, the interrupt vectors the same after
+# The DOS programs in DOSBox, checked from outside and held against the virtual PC:
+#  1. headless: DOSBox's video BIOS fonts (FONTS.COM), so that the virtual PC draws text with
+#     the same glyphs (the glyph shapes belong to the machine, not to the program);
+#  2. headless: the test card's retrace report in OUT.TXT, the interrupt vectors the same after
 #     the run as before, the BIOS clock advanced at its own rate while the retrace timer ran;
-#  2. under Xvfb: DOSBox screenshots (Ctrl+F5) taken while the card is held, until one matches the
-#     virtual PC's frame of the same program; then a key ends the run with the report;
-#  3. under Xvfb: Ctrl-C while the card is held ends the run through its own shutdown: the report,
-#     the vectors given back (DOSBox 0.74 hands a Ctrl-C to the program as a waiting key, a DOS
-#     raises INT 23h for it: the exit code, 0 or 3, tells which way it came);
-#  4. headless: the break handlers, raised by hand (BREAKS.COM), make a key wait;
-#  5. headless: a divide error with the retrace timer installed (FAULT.COM) ends the program with
+#  3. under Xvfb: MXDEMO, three screenshots (Ctrl+F5) a second apart, each the same picture as
+#     one of the virtual PC's frames of the demo's first seconds; then a key ends it with its report;
+#  4. under Xvfb: Ctrl-C during MXDEMO ends it through its own shutdown: the report, the vectors
+#     given back;
+#  5. under Xvfb: the demo with its stacks measured (STACKUSE.COM), against the 256 bytes the user
+#     routine has, a key ending it once it shows;
+#  6. headless: the timing of mode 1 (527 lines) frame by frame right after the mode set
+#     (PROBE.COM), against the virtual PC's;
+#  7. under Xvfb: the test card in modes 0 to 12, one DOSBox run each: its screenshot the virtual
+#     PC's displayed frame pixel for pixel, its report, its ticks per retrace against the virtual
+#     PC's;
+#  8. under Xvfb: Ctrl-C while the card is held (DOSBox 0.74 hands a Ctrl-C to the program as a
+#     waiting key, a DOS raises INT 23h for it: the exit code, 0 or 3, tells which way it came);
+#  9. headless: the break handlers, raised by hand (BREAKS.COM), make a key wait;
+# 10. headless: a divide error with the retrace timer installed (FAULT.COM) ends the program with
 #     a message and every vector given back.
 # Every DOSBox run and every wait has a time limit.
 #   run_dosbox.sh DOS_BUILD_DIR HOST_BUILD_DIR
@@ -18,6 +28,10 @@ dos_build=$(cd "$1" && pwd)
 host_build=$(cd "$2" && pwd)
 for tool in dosbox Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "run_dosbox: $tool is missing (scripts/setup-deps.sh installs it)" >&2; exit 1; }
+done
+tools=$host_build/tests/dos
+for tool in test-card-sim demo-frames-sim frame-compare; do
+  [ -x "$tools/$tool" ] || { echo "run_dosbox: $tools/$tool is missing (make build makes it)" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
@@ -34,6 +48,7 @@ failures=0
 passes=0
 pass() { echo "PASS: $1"; passes=$((passes + 1)); }
 fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
+info() { echo "      $1"; }
 
 # A run folder: the programs, a dosbox.conf whose autoexec records the vectors, runs the command
 # line into OUT.TXT, records the exit code and leaves DOSBox.
@@ -119,22 +134,35 @@ exit_code() {  # dir
   echo 0
 }
 
-# The report as the program prints it: 70 retraces per second and 17,024 or 17,025 ticks per
-# retrace, right-aligned in eight columns, DOS line end between them and none after.
-check_report() {  # dir what
-  local out=$1/c/OUT.TXT
+# The report as the program prints it: the two figures right-aligned in eight columns, a DOS
+# line end between them and none after; `ticks` lists the tick counts that are right (the
+# retraces per second follow from them, 1193000 / ticks). Prints the ticks found.
+report_ticks() {  # file: the ticks per retrace when the report is well formed, else nothing
+  local text
+  text=$(tr -d '\r' < "$1" 2>/dev/null | tr '\n' '|') || return 0
+  if [[ $text =~ ^\ *([0-9]+)\ vsyncs/s\|\ *([0-9]+)\ clicks/vsync$ ]]; then
+    local rate=${BASH_REMATCH[1]} ticks=${BASH_REMATCH[2]}
+    if cmp -s "$1" <(printf '%8d vsyncs/s\r\n%8d clicks/vsync' "$rate" "$ticks") && [ "$ticks" -gt 0 ] &&
+      [ "$rate" -eq $((1193000 / ticks)) ]; then
+      echo "$ticks"
+    fi
+  fi
+}
+
+check_report() {  # dir what [least most]: ticks per retrace between least and most (default 17,024 to 17,025)
+  local out=$1/c/OUT.TXT least=${3:-17024} most=${4:-17025}
   if [ ! -f "$out" ]; then
     fail "$2: no OUT.TXT"
-    return
+    return 1
   fi
   local ticks
-  for ticks in 17024 17025; do
-    if cmp -s "$out" <(printf '      70 vsyncs/s\r\n   %d clicks/vsync' "$ticks"); then
-      pass "$2: report \"      70 vsyncs/s\" / \"   $ticks clicks/vsync\""
-      return
-    fi
-  done
-  fail "$2: unexpected report: $(od -c "$out" | head -5 | tr '\n' ' ')"
+  ticks=$(report_ticks "$out")
+  if [ -n "$ticks" ] && [ "$ticks" -ge "$least" ] && [ "$ticks" -le "$most" ]; then
+    pass "$2: report \"$(head -1 "$out" | tr -d '\r')\" / \"$(tail -1 "$out")\" (ticks from $least to $most expected)"
+    return 0
+  fi
+  fail "$2: unexpected report (ticks from $least to $most expected): $(od -c "$out" | head -5 | tr '\n' ' ')"
+  return 1
 }
 
 check_vectors() {  # dir what
@@ -145,10 +173,17 @@ check_vectors() {  # dir what
   fi
 }
 
+check_exit_zero() {  # dir what
+  local code
+  code=$(exit_code "$1")
+  [ "$code" = 0 ] && pass "$2: exit code 0" || fail "$2: exit code $code"
+}
+
 # The previous timer handler gets one call per 65,536 ticks of frame time: over `retraces` frames
-# of 17,024 ticks the BIOS clock must advance that many times, plus what the mode sets and the
-# measurement took at the standard rate (well under half a second: 8 ticks). Without the chaining
-# it would stand still; chained on every interrupt it would run four times too fast.
+# of 17,024 ticks the BIOS clock must advance that many times, plus what the mode sets, the waits
+# before the measurement and the measurement took at the standard rate (well under half a second:
+# 8 ticks). Without the chaining it would stand still; chained on every interrupt it would run
+# four times too fast.
 check_bios_clock() {  # dir retraces what
   local t0 t1
   t0=$(tr -d '\r\n' < "$1/c/TICKS0.TXT" 2>/dev/null || echo x)
@@ -165,22 +200,35 @@ check_bios_clock() {  # dir retraces what
   fi
 }
 
-# ---- 1. Headless: the report, the vectors, the BIOS clock --------------------------------------
-dir=$(prepare report "TESTCARD 70 70")
+# ---- 1. DOSBox's ROM fonts ---------------------------------------------------------------------
+fonts=$work/fonts.txt
+dir=$(prepare fonts FONTS)
+start_dosbox "$dir"
+font_option=()
+if wait_dosbox 60 && [ "$(grep -c '^8x8 \|^8x14 ' "$dir/c/OUT.TXT" 2>/dev/null)" = 512 ]; then
+  cp "$dir/c/OUT.TXT" "$fonts"
+  font_option=(--rom-fonts "$fonts")
+  pass "DOSBox's video BIOS fonts read: 256 glyphs of 8 x 8 and 256 of 8 x 14, for the virtual PC's pictures"
+else
+  fail "DOSBox's video BIOS fonts not read: the virtual PC's text will be drawn with its own glyphs"
+fi
+
+# ---- 2. Headless: the report, the vectors, the BIOS clock ------------------------------------
+dir=$(prepare report "TESTCARD 0 70 70")
 start_dosbox "$dir"
 if wait_dosbox 60; then
-  check_report "$dir" "headless run"
+  check_report "$dir" "headless run" || true
   check_vectors "$dir" "headless run"
   check_bios_clock "$dir" 140 "headless run"
-  [ "$(exit_code "$dir")" = 0 ] && pass "headless run: exit code 0" || fail "headless run: exit code $(exit_code "$dir")"
+  check_exit_zero "$dir" "headless run"
 else
   fail "headless run: DOSBox did not finish within 60 s"
 fi
 
 # ---- Under Xvfb ------------------------------------------------------------------------------
-"$host_build/tests/dos/test-card-sim" "$work/sim.png" 5 70 >/dev/null
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset: Xvfb would otherwise reset when its last client leaves, and the next DOSBox could
+# not open the display while it does.
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for ((i = 0; i < 100; i++)); do
   [ -s "$work/display" ] && break
@@ -202,56 +250,191 @@ send_key() {  # window key
   DISPLAY=$display xdotool key --window "$1" "$2" 2>/dev/null || true
 }
 
-# Screenshots every second until one is the virtual PC's frame, for at most `tries` seconds.
-capture_card() {  # dir window tries: true when a screenshot matched
-  local dir=$1 n
-  for ((t = 0; t < $3; t++)); do
-    sleep 1
-    n=$(ls "$dir/captures" 2>/dev/null | wc -l)
-    send_key "$2" ctrl+F5
-    for ((i = 0; i < 30; i++)); do
-      [ "$(ls "$dir/captures" 2>/dev/null | wc -l)" -gt "$n" ] && break
-      sleep 0.1
-    done
-    local shot
-    shot=$(ls -t "$dir/captures"/*.png 2>/dev/null | head -1 || true)
-    [ -n "$shot" ] || continue
-    sleep 0.2  # let DOSBox finish writing it
-    if "$host_build/tests/dos/frame-compare" "$work/sim.png" "$shot" 3 > "$dir/compare.txt"; then
-      echo "$shot"
-      return 0
+# A DOSBox screenshot (Ctrl+F5): prints the new PNG's path once DOSBox has written it.
+screenshot() {  # dir window
+  local dir=$1 n shot
+  n=$(ls "$dir/captures" 2>/dev/null | wc -l)
+  send_key "$2" ctrl+F5
+  for ((i = 0; i < 50; i++)); do
+    if [ "$(ls "$dir/captures" 2>/dev/null | wc -l)" -gt "$n" ]; then
+      shot=$(ls -t "$dir/captures"/*.png | head -1)
+      for ((j = 0; j < 20; j++)); do  # until the PNG is complete
+        "$tools/frame-compare" "$shot" "$shot" 0 >/dev/null 2>&1 && { echo "$shot"; return 0; }
+        sleep 0.1
+      done
+      return 1
     fi
+    sleep 0.1
   done
   return 1
 }
 
-# ---- 2. The picture, then a key --------------------------------------------------------------
-dir=$(prepare picture "TESTCARD 0 70")
+# Screenshots every second, for at most `tries` seconds, until one is a picture of the virtual
+# PC's run, one of the PNG frames in FRAMES_DIR; its comparison goes to DIR/compare.txt.
+wait_for_frame() {  # dir window frames-dir tries: true when one was
+  for ((t = 0; t < $4; t++)); do
+    sleep 1
+    shot=$(screenshot "$1" "$2") || continue
+    "$tools/frame-compare" --closest "$3" "$shot" 3 > "$1/compare.txt" && return 0
+  done
+  return 1
+}
+
+# One more screenshot, which must be a picture of the run too; its comparison to DIR/compare.txt.
+frame_again() {  # dir window frames-dir
+  shot=$(screenshot "$1" "$2") && "$tools/frame-compare" --closest "$3" "$shot" 3 > "$1/compare.txt"
+}
+
+compared() { tr '\n' ';' < "$1/compare.txt" 2>/dev/null | sed 's/;$//; s/;/; /g'; }
+
+# Width and height of a PNG, from its header.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'; }
+
+# ---- 3. The demo: its picture, then a key --------------------------------------------------------
+# The virtual PC's frames of the demo's first 20 seconds, with DOSBox's glyphs for its captions.
+# A screenshot of the demo must be one of them, pixel for pixel: the ball where it is in that
+# frame, the captions, the colours the retrace routine has cycled to by then.
+"$tools/demo-frames-sim" "${font_option[@]}" 1400 "$work/demo-frames" > "$work/demo-sim.txt"
+dir=$(prepare demo MXDEMO)
 start_dosbox "$dir" "$display"
 window=$(dosbox_window)
 if [ -z "$window" ]; then
-  fail "picture run: no DOSBox window"
-elif shot=$(capture_card "$dir" "$window" 30); then
-  pass "picture run: DOSBox screenshot $(basename "$shot") matches the virtual PC's frame: $(tail -1 "$dir/compare.txt")"
+  fail "demo run: no DOSBox window"
+elif wait_for_frame "$dir" "$window" "$work/demo-frames" 20; then
+  pass "demo run: screenshot 1 is the virtual PC's $(compared "$dir")"
+  for k in 2 3; do
+    sleep 1
+    if frame_again "$dir" "$window" "$work/demo-frames"; then
+      pass "demo run: screenshot $k is the virtual PC's $(compared "$dir")"
+    else
+      fail "demo run: screenshot $k is none of the virtual PC's frames: $(compared "$dir")"
+    fi
+  done
 else
-  fail "picture run: no screenshot matched the virtual PC's frame: $(tail -1 "$dir/compare.txt" 2>/dev/null)"
+  fail "demo run: no screenshot was one of the virtual PC's frames: $(compared "$dir")"
 fi
 [ -n "$window" ] && send_key "$window" space
 if wait_dosbox 30; then
-  check_report "$dir" "picture run ended by a key"
-  [ "$(exit_code "$dir")" = 0 ] && pass "picture run: exit code 0" || fail "picture run: exit code $(exit_code "$dir")"
+  check_report "$dir" "demo run ended by a key" || true
+  check_exit_zero "$dir" "demo run"
+  check_vectors "$dir" "demo run"
 else
-  fail "picture run: a key did not end the program within 30 s"
+  fail "demo run: a key did not end the program within 30 s"
 fi
 
-# ---- 3. Ctrl-C while the card is held ------------------------------------------------------
-dir=$(prepare break "TESTCARD 0 20")
+# ---- 4. Ctrl-C during the demo -----------------------------------------------------------------
+dir=$(prepare demo-break MXDEMO)
 start_dosbox "$dir" "$display"
 window=$(dosbox_window)
-if [ -n "$window" ] && capture_card "$dir" "$window" 30 >/dev/null; then
+if [ -n "$window" ] && wait_for_frame "$dir" "$window" "$work/demo-frames" 20; then
   send_key "$window" ctrl+c
   if wait_dosbox 30; then
-    check_report "$dir" "Ctrl-C run"
+    check_report "$dir" "demo run ended by Ctrl-C" || true
+    check_vectors "$dir" "demo run ended by Ctrl-C"
+    check_exit_zero "$dir" "demo run ended by Ctrl-C"
+  else
+    fail "demo run: Ctrl-C did not end the program within 30 s"
+  fi
+else
+  fail "demo Ctrl-C run: the demo never showed"
+fi
+
+# ---- 5. The demo's stacks ----------------------------------------------------------------------
+# A key once the demo has run for a while (a key typed before it starts would end it at once).
+dir=$(prepare stack STACKUSE)
+start_dosbox "$dir" "$display"
+window=$(dosbox_window)
+if [ -n "$window" ] && wait_for_frame "$dir" "$window" "$work/demo-frames" 20 && sleep 1 && send_key "$window" space &&
+  wait_dosbox 30; then
+  out=$(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null || true)
+  if [[ $out =~ user\ routine\ stack:\ ([0-9]+)\ of\ 256\ bytes.*interrupt\ stack:\ ([0-9]+)\ of\ ([0-9]+)\ bytes ]]; then
+    user=${BASH_REMATCH[1]} entry=${BASH_REMATCH[2]} entry_size=${BASH_REMATCH[3]}
+    # The last bytes of each stack must be untouched: a routine that reached them may have gone past.
+    if [ "$user" -gt 0 ] && [ "$user" -lt 256 ] && [ "$entry" -gt 0 ] && [ "$entry" -lt "$entry_size" ]; then
+      pass "demo stacks: the user routine used $user of its 256 bytes, the interrupt entry $entry of its $entry_size"
+    else
+      fail "demo stacks: the user routine used $user of its 256 bytes, the interrupt entry $entry of its $entry_size"
+    fi
+  else
+    fail "demo stacks: no figures in OUT.TXT: $(echo "$out" | tr '\n' ';')"
+  fi
+else
+  fail "demo stacks: the demo never showed, or a key did not end it within 30 s"
+fi
+
+# ---- 6. The timing of a 527-line mode, frame by frame ------------------------------------------
+"$tools/test-card-sim" "${font_option[@]}" "$work/probe-sim.png" 1 3 1 > "$work/probe-sim.txt"
+sim_ticks=$(head -2 "$work/probe-sim.txt" | tail -1 | tr -dc '0-9')
+dir=$(prepare probe "PROBE 1")
+start_dosbox "$dir"
+if wait_dosbox 60 && [ "$(grep -c '^frame ' "$dir/c/OUT.TXT" 2>/dev/null)" = 8 ]; then
+  periods=$(sed -n 's/^frame [0-9]: \([0-9]*\) ticks.*/\1/p' "$dir/c/OUT.TXT" | tr '\n' ' ')
+  last=$(echo "$periods" | awk '{ print $NF }')
+  info "DOSBox, mode 1, the frames after the mode set: $periods ticks (a new vertical timing takes effect there a frame or two late)"
+  if [ $((last - sim_ticks)) -ge -3 ] && [ $((last - sim_ticks)) -le 3 ]; then
+    pass "mode 1 timing: DOSBox's frames settle at $last ticks, the virtual PC measures $sim_ticks"
+  else
+    fail "mode 1 timing: DOSBox's frames settle at $last ticks, the virtual PC measures $sim_ticks"
+  fi
+else
+  fail "mode 1 timing: PROBE gave no figures"
+fi
+
+# ---- 7. The test card, mode by mode --------------------------------------------------------------
+# Each mode's picture from the virtual PC, with DOSBox's glyphs; DOSBox's screenshots of the held
+# card must be that picture pixel for pixel, row for row (DOSBox draws the lines of the modes
+# that do not repeat them 640 to 752 pixels wide: each pixel twice across); its report the
+# virtual PC's ticks per retrace within 3.
+# Mode 13 is left out: its split-screen row falls on the second scan line of a doubled row, which
+# the virtual PC shows from the row below and DOSBox from that row (both pictures are a row's
+# first scan line and a simplification of the monitor's).
+for mode in 0 1 2 3 4 5 6 7 8 9 10 11 12; do
+  what="test card, mode $mode"
+  mkdir -p "$work/card-sim$mode"
+  if ! "$tools/test-card-sim" "${font_option[@]}" "$work/card-sim$mode/card.png" "$mode" 3 12 > "$work/card-sim$mode.txt"; then
+    fail "$what: the virtual PC made no picture"
+    continue
+  fi
+  sim_ticks=$(head -2 "$work/card-sim$mode.txt" | tail -1 | tr -dc '0-9')
+  dir=$(prepare "card$mode" "TESTCARD $mode 0 12")
+  start_dosbox "$dir" "$display"
+  window=$(dosbox_window)
+  if [ -z "$window" ]; then
+    fail "$what: no DOSBox window"
+    continue
+  fi
+  # Screenshots until one is the card (the first may come before it is drawn), then one more.
+  if ! wait_for_frame "$dir" "$window" "$work/card-sim$mode" 15; then
+    fail "$what: no screenshot matched the virtual PC's frame: $(compared "$dir")"
+  else
+    sizes="the virtual PC's frame $(png_size "$work/card-sim$mode/card.png"), DOSBox's screenshot $(png_size "$shot")"
+    if frame_again "$dir" "$window" "$work/card-sim$mode"; then
+      pass "$what: two DOSBox screenshots match the virtual PC's frame ($sizes): $(compared "$dir")"
+    else
+      fail "$what: a later screenshot differs from the virtual PC's frame: $(compared "$dir")"
+    fi
+    sim_h=$(png_size "$work/card-sim$mode/card.png" | cut -dx -f2)
+    shot_h=$(png_size "$shot" | cut -dx -f2)
+    [ "$sim_h" = "$shot_h" ] || fail "$what: $sizes: not the same number of rows"
+  fi
+  send_key "$window" space
+  if wait_dosbox 30; then
+    if check_report "$dir" "$what" $((sim_ticks - 3)) $((sim_ticks + 3)); then
+      info "ticks per retrace in mode $mode: DOSBox $(report_ticks "$dir/c/OUT.TXT"), the virtual PC $sim_ticks"
+    fi
+  else
+    fail "$what: a key did not end the program within 30 s"
+  fi
+done
+
+# ---- 8. Ctrl-C while the card is held ------------------------------------------------------
+dir=$(prepare break "TESTCARD 0 0 12")
+start_dosbox "$dir" "$display"
+window=$(dosbox_window)
+if [ -n "$window" ] && wait_for_frame "$dir" "$window" "$work/card-sim0" 15; then
+  send_key "$window" ctrl+c
+  if wait_dosbox 30; then
+    check_report "$dir" "Ctrl-C run" || true
     check_vectors "$dir" "Ctrl-C run"
     case $(exit_code "$dir") in
       0) pass "Ctrl-C run: exit code 0, the Ctrl-C came as a waiting key" ;;
@@ -265,7 +448,7 @@ else
   fail "Ctrl-C run: the card never showed"
 fi
 
-# ---- 4. The break handlers, raised by hand ---------------------------------------------------
+# ---- 9. The break handlers, raised by hand ---------------------------------------------------
 kill "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=""
 dir=$(prepare handlers "BREAKS")
@@ -283,7 +466,7 @@ else
   fail "break handlers: DOSBox did not finish within 60 s"
 fi
 
-# ---- 5. A divide error while the retrace timer is installed --------------------------------
+# ---- 10. A divide error while the retrace timer is installed -------------------------------
 dir=$(prepare fault "FAULT")
 start_dosbox "$dir"
 if wait_dosbox 60; then

@@ -1,7 +1,9 @@
 // Register files as the program sees them through the ports.
 #include <gtest/gtest.h>
 
+#include "display/display.h"
 #include "tests/support/sim_fixture.h"
+#include "text/text.h"
 
 namespace {
 
@@ -114,6 +116,35 @@ TEST_F(VgaRegisterFiles, RomFontsHoldCodePage437) {
   }
   EXPECT_EQ(full, 1);
   EXPECT_EQ(empty, 7);
+}
+
+// Another video BIOS's glyphs: the font service hands them out, text drawn with the 8 x 8 font
+// shows them, and a reset (or null) gives back the built-in sets.
+TEST_F(VgaRegisterFiles, RomFontsCanBeThoseOfAnotherVideoBios) {
+  const uint8_t* built_in_8x8 = hw_bios_rom_font(0x03);
+  const uint8_t* built_in_8x14 = hw_bios_rom_font(0x02);
+  const uint8_t* built_in_8x16 = hw_bios_rom_font(0x06);
+  static uint8_t other_8x8[256 * 8];
+  static uint8_t other_8x14[256 * 14];
+  for (int i = 0; i < 256 * 8; ++i) other_8x8[i] = static_cast<uint8_t>(i * 7 + 1);
+  for (int i = 0; i < 256 * 14; ++i) other_8x14[i] = static_cast<uint8_t>(i * 5 + 3);
+  other_8x8['A' * 8] = 0x81;  // dots 0 and 7 of the top row
+  m().set_rom_fonts(other_8x8, other_8x14);
+  EXPECT_EQ(hw_bios_rom_font(0x03), other_8x8);
+  EXPECT_EQ(hw_bios_rom_font(0x04), other_8x8 + 128 * 8);
+  EXPECT_EQ(hw_bios_rom_font(0x02), other_8x14);
+  EXPECT_EQ(hw_bios_rom_font(0x06), built_in_8x16);
+
+  mx_set_mode(0, 320);
+  mx_text_init();
+  mx_put_char('A', 0, 0, 0, 9);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(m().vga().page_pixel(0, 80, x, 0), x == 0 || x == 7 ? 9 : 0) << x;
+
+  m().set_rom_fonts(nullptr, other_8x14);
+  EXPECT_EQ(hw_bios_rom_font(0x03), built_in_8x8);
+  EXPECT_EQ(hw_bios_rom_font(0x02), other_8x14);
+  m().reset();
+  EXPECT_EQ(hw_bios_rom_font(0x02), built_in_8x14);
 }
 
 }  // namespace

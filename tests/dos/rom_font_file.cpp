@@ -1,0 +1,76 @@
+#include "tests/dos/rom_font_file.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Two hex digits, nothing else.
+bool hex_byte(const std::string& s, unsigned* v) {
+  if (s.size() != 2 || !std::isxdigit(static_cast<unsigned char>(s[0])) || !std::isxdigit(static_cast<unsigned char>(s[1]))) {
+    return false;
+  }
+  *v = static_cast<unsigned>(std::stoul(s, nullptr, 16));
+  return true;
+}
+
+}  // namespace
+
+bool read_rom_fonts(const std::string& path, RomFonts& fonts, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  bool seen[2][256] = {};
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    std::istringstream words(line);
+    std::string set, code;
+    words >> set >> code;
+    int rows = set == "8x8" ? 8 : set == "8x14" ? 14 : 0;
+    unsigned ch = 0;
+    if (rows == 0 || code.size() != 3 || code[2] != ':' || !hex_byte(code.substr(0, 2), &ch)) {
+      error = path + ":" + std::to_string(number) + ": not a glyph line";
+      return false;
+    }
+    bool& done = seen[rows == 8 ? 0 : 1][ch];
+    if (done) {
+      error = path + ":" + std::to_string(number) + ": a second glyph for " + set + " " + code;
+      return false;
+    }
+    uint8_t* glyph = rows == 8 ? &fonts.font_8x8[ch * 8] : &fonts.font_8x14[ch * 14];
+    for (int r = 0; r < rows; ++r) {
+      std::string byte;
+      unsigned v = 0;
+      if (!(words >> byte) || !hex_byte(byte, &v)) {
+        error = path + ":" + std::to_string(number) + ": " + std::to_string(rows) + " row bytes expected";
+        return false;
+      }
+      glyph[r] = static_cast<uint8_t>(v);
+    }
+    std::string rest;
+    if (words >> rest) {
+      error = path + ":" + std::to_string(number) + ": more than " + std::to_string(rows) + " row bytes";
+      return false;
+    }
+    done = true;
+  }
+  for (int s = 0; s < 2; ++s) {
+    for (int ch = 0; ch < 256; ++ch) {
+      if (!seen[s][ch]) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%02X", ch);
+        error = path + ": no glyph for " + (s == 0 ? "8x8 " : "8x14 ") + code;
+        return false;
+      }
+    }
+  }
+  return true;
+}
