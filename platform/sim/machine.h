@@ -116,6 +116,13 @@ class Machine {
   void raise_irq(int irq);  // a request from outside the program's control, as for forcing interrupts
   // Called at the start of every platform operation with its number (1, 2, ...).
   void set_operation_hook(std::function<void(Machine&, uint64_t)> hook) { op_hook_ = std::move(hook); }
+  // Raises `irq` when operation number n (as operations() counts them) begins, as if the device
+  // asked just then; the CPU takes it at the end of that operation, or at the first boundary
+  // after it with interrupts enabled. One shot; 0 cancels.
+  void force_interrupt_at_operation(uint64_t n, int irq = 0) {
+    forced_op_ = n;
+    forced_irq_ = irq & 7;
+  }
 
  private:
   void begin(Time cost);
@@ -154,6 +161,8 @@ class Machine {
   std::string stdout_;
   bool echo_ = true;
   std::function<void(Machine&, uint64_t)> op_hook_;
+  uint64_t forced_op_ = 0;
+  int forced_irq_ = 0;
 };
 
 // The machine that the platform operations drive.

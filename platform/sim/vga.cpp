@@ -218,10 +218,12 @@ void Vga::begin_frame() {
     f.rgb.assign(static_cast<size_t>(w) * h, 0xFF000000u);
   }
   f.text = !geo_.graphics;
+  f.start_address = start_latched_;
   row_address_ = start_latched_;
   row_scan_ = 0;
   past_split_ = false;
   pan_latched_ = regs_.pel_panning();
+  f.pel_panning = pan_latched_;
   frame_open_ = true;
 }
 
