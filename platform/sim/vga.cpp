@@ -28,8 +28,16 @@ void Vga::reset(Time now) {
   row_scan_ = 0;
   past_split_ = false;
   frame_open_ = false;
-  frames_[0] = Frame();
-  frames_[1] = Frame();
+  for (Frame& f : frames_) {
+    // As after power-on, but the pixel storage is kept for the frames to come.
+    std::vector<uint8_t> index = std::move(f.index);
+    std::vector<uint32_t> rgb = std::move(f.rgb);
+    index.clear();
+    rgb.clear();
+    f = Frame();
+    f.index = std::move(index);
+    f.rgb = std::move(rgb);
+  }
   building_ = 0;
   frames_completed_ = 0;
   toggle_state_ = false;
@@ -406,6 +414,10 @@ void Vga::write_port(uint16_t port, uint8_t v, Time now) {
     case 0x3C4: regs_.seq_index = v; break;
     case 0x3C5:
       regs_.seq[regs_.seq_index & 7] = v;
+      if ((regs_.seq_index & 7) == 2) {
+        memory_.set_map_mask(v);  // the drawing routines' most frequent write: nothing else to decode
+        break;
+      }
       memory_.configure(regs_);
       if ((regs_.seq_index & 7) == 1) retime(now);
       break;
