@@ -16,6 +16,7 @@ void Vga::reset(Time now) {
   memory_.configure(regs_);
   dac_.reset();
   geo_ = compute_geometry(regs_);
+  status_from_ = status_until_ = 0;
   epoch_time_ = now;
   epoch_dot_ = 0;
   epoch_frame_ = 0;
@@ -70,21 +71,25 @@ BeamPosition Vga::beam(Time now) const {
                       static_cast<uint32_t>(fd % geo_.dots_per_line)};
 }
 
-Time Vga::line_time(uint64_t frame, uint32_t line) const {
-  uint64_t d = (frame - epoch_frame_) * geo_.dots_per_frame() + static_cast<uint64_t>(line) * geo_.dots_per_line;
+Time Vga::dot_time(uint64_t frame, uint32_t line, uint32_t dot) const {
+  uint64_t d = (frame - epoch_frame_) * geo_.dots_per_frame() + static_cast<uint64_t>(line) * geo_.dots_per_line + dot;
   if (frame < epoch_frame_ || d < epoch_dot_) return epoch_time_;
   return epoch_time_ + edge_time(d - epoch_dot_, geo_.dot_clock_hz);
 }
 
 uint8_t Vga::input_status(Time now) const {
-  switch (fault_) {
-    case RetraceFault::toggle_on_read: return toggle_state_ ? 0x09 : 0x00;
-    default: break;
+  if (fault_ == RetraceFault::toggle_on_read) return toggle_state_ ? 0x09 : 0x00;
+  if (now < status_from_ || now >= status_until_) {
+    BeamPosition b = beam(now);
+    uint32_t active_dots = geo_.display_chars * geo_.dots_per_char;
+    bool active = b.line < geo_.display_lines && b.dot < active_dots;
+    uint8_t v = active ? 0x00 : 0x01;
+    if (geo_.in_vertical_retrace(b.line)) v |= 0x08;
+    status_ = v;
+    status_from_ = now;
+    status_until_ = active ? dot_time(b.frame, b.line, active_dots) : line_time(b.frame, b.line + 1);
   }
-  BeamPosition b = beam(now);
-  bool active = b.line < geo_.display_lines && b.dot < geo_.display_chars * geo_.dots_per_char;
-  uint8_t v = active ? 0x00 : 0x01;
-  if (geo_.in_vertical_retrace(b.line)) v |= 0x08;
+  uint8_t v = status_;
   if (fault_ == RetraceFault::frozen) v &= static_cast<uint8_t>(~0x08);
   return v;
 }
@@ -123,6 +128,7 @@ void Vga::retime(Time now) {
   bool timing_changed = g.dot_clock_hz != geo_.dot_clock_hz || g.dots_per_line != geo_.dots_per_line ||
                         g.total_lines != geo_.total_lines;
   geo_ = g;
+  status_until_ = 0;  // display end or retrace may have moved
   if (!timing_changed) {
     completion_due_ = next_frame_completion(now);
     return;

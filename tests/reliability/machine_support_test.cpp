@@ -151,3 +151,54 @@ TEST_F(FrameLatches, KeptWithRenderingOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// Input Status #1 answered from the value kept since the last read must be what the beam says.
+class InputStatus : public mxtest::SimTest {
+ protected:
+  uint8_t from_the_beam(sim::Time t) {
+    const sim::Vga& v = m().vga();
+    sim::BeamPosition b = v.beam(t);
+    const sim::FrameGeometry& g = v.geometry();
+    bool active = b.line < g.display_lines && b.dot < g.display_chars * g.dots_per_char;
+    return static_cast<uint8_t>((active ? 0x00 : 0x01) | (g.in_vertical_retrace(b.line) ? 0x08 : 0x00));
+  }
+  // Reads at times a polling loop would not keep to: forward in small steps, backward, jumping.
+  int mismatches(sim::Time from, sim::Time span) {
+    int wrong = 0;
+    const sim::Time step = 370'000;  // 0.37 us: several reads per line, not in step with it
+    for (sim::Time t = from; t < from + span; t += step) wrong += m().vga().input_status(t) != from_the_beam(t);
+    for (sim::Time t = from + span; t > from; t -= 3 * step) wrong += m().vga().input_status(t) != from_the_beam(t);
+    uint64_t x = 88172645463325252ULL;
+    for (int i = 0; i < 20000; ++i) {
+      x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+      sim::Time t = from + x % span;
+      wrong += m().vga().input_status(t) != from_the_beam(t);
+    }
+    return wrong;
+  }
+};
+
+TEST_F(InputStatus, KeptAnswerAgreesWithTheBeamAcrossTimingChanges) {
+  hw_bios_set_mode(0x13);
+  sim::Time two_frames = 2 * sim::kPicosPerSecond / 70;
+  EXPECT_EQ(mismatches(m().now(), two_frames), 0);
+  // A 480-line timing and a shorter display end: the kept answer must not outlive them.
+  m().run_for(sim::kPicosPerSecond / 200);
+  hw_out16(0x3D4, 0x0E11);
+  hw_out16(0x3D4, 0x0B06);
+  hw_out16(0x3D4, 0x3E07);
+  EXPECT_EQ(mismatches(m().now(), two_frames), 0);
+  // The display end moved above the beam's line while an answer for that line is kept: the
+  // timing stays, the line is no longer displayed.
+  hw_bios_set_mode(0x13);
+  while (!(m().vga().beam(m().now()).line == 350 && m().vga().beam(m().now()).dot < 200)) m().run_for(sim::kPicosPerMicro);
+  EXPECT_EQ(hw_in8(0x3DA) & 0x01, 0x00);
+  hw_out16(0x3D4, 0x0E11);
+  hw_out16(0x3D4, 0x5012);  // display end 151h: 338 lines
+  EXPECT_EQ(hw_in8(0x3DA) & 0x01, 0x01);
+  EXPECT_EQ(mismatches(m().now(), two_frames), 0);
+}
+
+}  // namespace
