@@ -36,11 +36,13 @@ fuzz-build: setup
 	  -DMX_FUZZ=ON -DMX_BUILD_TESTS=OFF -DMX_BUILD_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS) --target library_fuzzer
 
-# Runs the fuzzer for $(1) seconds on $(FUZZ_JOBS) processes from the committed seeds and what
-# earlier runs found; any report (crash, sanitizer, check, hang of 30 s, 4 GB) fails the target.
-# Reports and their inputs go to build-fuzz/findings/.
+# Replays the committed seeds (the forked run would only skip one that fails), then fuzzes for
+# $(1) seconds on $(FUZZ_JOBS) processes from them and what earlier runs found; any report
+# (crash, sanitizer, check, hang of 30 s, 4 GB) fails the target. Reports and their inputs go to
+# build-fuzz/findings/.
 define run_fuzzer
 	mkdir -p build-fuzz/corpus build-fuzz/findings
+	./build-fuzz/fuzz/library_fuzzer -runs=0 -timeout=30 -artifact_prefix=build-fuzz/findings/ fuzz/corpus
 	./build-fuzz/fuzz/library_fuzzer -fork=$(FUZZ_JOBS) -max_total_time=$(1) -timeout=30 -rss_limit_mb=4096 \
 	  -artifact_prefix=build-fuzz/findings/ -print_final_stats=1 build-fuzz/corpus fuzz/corpus
 endef

@@ -256,6 +256,12 @@ int16_t Session::far_corner(int16_t from, int reach) {
 void Session::fills_and_copies(int op) {
   int16_t x0 = in_.i16(), y0 = in_.i16();
   int16_t x1 = far_corner(x0, 2100), y1 = far_corner(y0, 1100);
+  // At most 4 MB of display memory written (2.5 s on the bus): a taller one is cut in height.
+  // Columns and lines as the routines count them, in 16 bits.
+  const int16_t lines = static_cast<int16_t>(y1 - y0);
+  const long columns = (static_cast<int16_t>(static_cast<int16_t>(x1 - 1) - static_cast<int16_t>(x0 & ~3)) >> 2) + 1;
+  if (x1 > x0 && lines > 0 && columns > 0 && columns * lines > (1L << 22))
+    y1 = static_cast<int16_t>(y0 + (1L << 22) / columns);
   uint16_t page = in_.u16();
   Records before = Records::now();
   uint64_t ops = m().operations();
