@@ -9,6 +9,7 @@
 // they were), the registers are left as every routine leaves them (sequencer index at Map Mask,
 // Bit Mask FFh, write mode 0), interrupts are enabled again, a rejected clipped draw touches no
 // port or memory, and at the end the timer is given back with nothing left hooked.
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -126,14 +127,13 @@ class Session {
   }
 
   // ---- Checks after every call --------------------------------------------------------------
-  void expect_conventions(const char* what) {
+  void expect_conventions() {
     const sim::VgaRegisters& r = m().vga().regs();
     if (r.seq_index != 0x02) fail("sequencer index not left at Map Mask", r.seq_index);
     if (r.bit_mask() != 0xFF) fail("Bit Mask not left at FFh", r.bit_mask());
     if (r.write_mode() != 0) fail("write mode not left at 0", r.write_mode());
     if (!m().interrupts_enabled()) fail("interrupts left disabled");
     if (m().interrupt_depth() != 0) fail("still inside an interrupt");
-    (void)what;
   }
 
   // ---- The calls ------------------------------------------------------------------------------
@@ -518,7 +518,7 @@ void Session::text(int op) {
 void Session::formatted(bool background) {
   char format[256];
   size_t n = 0;
-  int cls = in_.range(0, 2);  // 0 integers, 1 strings, 2 floating point
+  int cls = in_.range(0, 3);  // 0 signed integers, 1 strings, 2 floating point, 3 unsigned integers
   int pieces = in_.range(0, 48);
   auto put = [&](char c) {
     if (n < sizeof format - 1) format[n++] = c;
@@ -540,8 +540,8 @@ void Session::formatted(bool background) {
       }
       continue;
     }
-    static const char ints[] = "diuxXoc", floats[] = "feEgGa";
-    char conv = cls == 0 ? ints[in_.range(0, 6)] : cls == 1 ? 's' : floats[in_.range(0, 5)];
+    static const char signed_ints[] = "dic", unsigned_ints[] = "uxXo", floats[] = "feEgGa";
+    char conv = cls == 0 ? signed_ints[in_.range(0, 2)] : cls == 1 ? 's' : cls == 2 ? floats[in_.range(0, 5)] : unsigned_ints[in_.range(0, 3)];
     bool is_signed = conv == 'd' || conv == 'i';
     bool is_unsigned = conv == 'u' || conv == 'x' || conv == 'X' || conv == 'o';
     const char* allowed = conv == 'c' || conv == 's' ? "-" : is_signed ? "-+ 0" : is_unsigned ? "-0#" : "-+ #0";
@@ -554,12 +554,13 @@ void Session::formatted(bool background) {
       put('.');
       number(120);
     }
-    if (cls == 0 && conv != 'c' && in_.flag()) put('h');
+    if ((cls == 0 || cls == 3) && conv != 'c' && in_.flag()) put('h');
     put(conv);
   }
   format[n] = 0;
 
   uint16_t x = in_.u16(), y = in_.u16(), page = in_.u16(), colour = in_.u16(), bg = in_.u16();
+  if (std::getenv("MX_FUZZ_TRACE") != nullptr) std::fprintf(stderr, " format \"%s\"", format);
   Records before = Records::now();
   if (cls == 0) {
     int v[6];
@@ -586,11 +587,18 @@ void Session::formatted(bool background) {
       mx_bg_printf(x, y, page, colour, bg, format, s[0], s[1], s[2], s[0], s[1], s[2]);
     else
       mx_printf(x, y, page, colour, format, s[0], s[1], s[2], s[0], s[1], s[2]);
+  } else if (cls == 3) {
+    unsigned v[6];
+    for (unsigned& a : v) a = in_.flag() ? static_cast<unsigned>(in_.u16()) << 16 | in_.u16() : in_.u16();
+    if (background)
+      mx_bg_printf(x, y, page, colour, bg, format, v[0], v[1], v[2], v[3], v[4], v[5]);
+    else
+      mx_printf(x, y, page, colour, format, v[0], v[1], v[2], v[3], v[4], v[5]);
   } else {
     double v[6];
     for (double& a : v) {
       int16_t raw = in_.i16();
-      a = (raw & 3) == 3 ? raw * 1e290 : raw / 7.0;
+      a = raw == INT16_MIN ? -HUGE_VAL : raw == INT16_MAX ? std::nan("") : (raw & 3) == 3 ? raw * 1e290 : raw / 7.0;
     }
     if (background)
       mx_bg_printf(x, y, page, colour, bg, format, v[0], v[1], v[2], v[3], v[4], v[5]);
@@ -636,7 +644,7 @@ void Session::run() {
     if (trace)
       std::fprintf(stderr, ": %llu platform operations, %.3f ms\n", static_cast<unsigned long long>(m().operations() - ops_before),
                    sim::to_seconds(m().now() - time_before) * 1e3);
-    expect_conventions("call");
+    expect_conventions();
     expect_buffers_intact();
   }
 

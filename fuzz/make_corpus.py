@@ -101,21 +101,22 @@ class Program:
             self.u8(1); self.u8(c)
         for flags, width, precision, h, conv in convs:
             self.u8(0)
-            if cls != 1: self.u8(conv)
+            if cls != 1: self.u8(conv)  # cls 0 "dic", 2 "feEgGa", 3 "uxXo"
             self.u8(len(flags))
             for f in flags: self.u8(f)
             if width is None: self.u8(0)
             else: self.u8(1); self.u8(width)
-            is_c = cls == 0 and conv == 6
+            is_c = cls == 0 and conv == 2
             if not is_c:
                 if precision is None: self.u8(0)
                 else: self.u8(1); self.u8(precision)
-            if cls == 0 and not is_c: self.u8(1 if h else 0)
+            if cls in (0, 3) and not is_c: self.u8(1 if h else 0)
         for v in (x, y, page, colour, bg or 0): self.u16(v)
         if cls != 1:  # six numbers, always
             for a in (list(args) + [0] * 6)[:6]:
-                if cls == 0: self.u8(0)
-                self.i16(a)
+                if cls in (0, 3): self.u8(0)
+                if cls == 3: self.u16(a)
+                else: self.i16(a)
         else:  # three strings of the given lengths, their bytes from a seed of up to 16
             for s in (list(args) + ["", "", ""])[:3]:
                 self.u8(len(s))
@@ -217,8 +218,10 @@ def seeds():
     p.set_font(0)
     p.printf("Vsync handler demo program", 0, 9, 0, 20)
     p.printf("tab\tline\nend", 0, 100, 0, 21, bg=3)
-    p.printf("", 0, 110, 0, 22, cls=0, convs=[([0], 120, None, False, 0), ([1, 3], 7, 5, True, 3), ([], None, None, False, 6)],
+    p.printf("", 0, 110, 0, 22, cls=0, convs=[([0], 120, None, False, 0), ([1, 3], 7, 5, True, 1), ([], None, None, False, 2)],
              args=[-32768, 4095, 65, 1, 2, 3])
+    p.printf("u", 0, 115, 0, 22, cls=3, convs=[([2], 9, 3, False, 1), ([0], None, 30, True, 3), ([], 99, None, False, 0)],
+             args=[0xFFFF, 7, 12345, 0, 0, 0])
     p.printf("s=", 0, 120, 0, 23, bg=4, cls=1, convs=[([0], 40, 3, False, 0), ([], None, None, False, 0)],
              args=["abc", "x" * 150, ""])
     p.printf("f", 0, 130, 0, 24, cls=2, convs=[([1], 10, 120, False, 0), ([3], None, None, False, 5)],
