@@ -1,10 +1,14 @@
 # Thin wrapper over CMake. `make run` runs the main job, `make test` builds and runs every test
-# (once as users build it, once with AddressSanitizer and UndefinedBehaviorSanitizer, and the DOS
-# programs in DOSBox). `make dos` builds the DOS programs into build/dos/*.COM.
+# (once as users build it, once with AddressSanitizer and UndefinedBehaviorSanitizer, the DOS
+# programs in DOSBox) and fuzzes the library for a minute. `make dos` builds the DOS programs
+# into build/dos/*.COM; `make fuzz` fuzzes the library for an hour (FUZZ_TIME seconds).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
+FUZZ_TIME ?= 3600
+FUZZ_SMOKE_TIME ?= 60
+FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: all setup build build-sanitize dos test test-plain test-sanitize test-dos run bench clean
+.PHONY: all setup build build-sanitize dos test test-plain test-sanitize test-dos test-fuzz fuzz-build fuzz run bench clean
 
 all: build
 
@@ -35,7 +39,31 @@ test-sanitize: build-sanitize
 test-dos: build dos
 	bash tests/dos/run_dosbox.sh build/dos build
 
-test: test-plain test-sanitize test-dos
+
+# The library fuzzer (fuzz/): clang with libFuzzer, AddressSanitizer and UBSan, in build-fuzz/.
+fuzz-build: setup
+	cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DMX_FUZZ=ON -DMX_BUILD_TESTS=OFF -DMX_BUILD_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS) --target library_fuzzer
+
+# Replays the committed seeds (the forked run would only skip one that fails), then fuzzes for
+# $(1) seconds on $(FUZZ_JOBS) processes from them and what earlier runs found; any report
+# (crash, sanitizer, check, hang of 30 s, 4 GB) fails the target. Reports and their inputs go to
+# build-fuzz/findings/.
+define run_fuzzer
+	mkdir -p build-fuzz/corpus build-fuzz/findings
+	./build-fuzz/fuzz/library_fuzzer -runs=0 -timeout=30 -artifact_prefix=build-fuzz/findings/ fuzz/corpus
+	./build-fuzz/fuzz/library_fuzzer -fork=$(FUZZ_JOBS) -max_total_time=$(1) -timeout=30 -rss_limit_mb=4096 \
+	  -artifact_prefix=build-fuzz/findings/ -print_final_stats=1 build-fuzz/corpus fuzz/corpus
+endef
+
+test-fuzz: fuzz-build
+	$(call run_fuzzer,$(FUZZ_SMOKE_TIME))
+
+fuzz: fuzz-build
+	$(call run_fuzzer,$(FUZZ_TIME))
+
+test: test-plain test-sanitize test-dos test-fuzz
 
 run: build
 	./build/mxdemo
@@ -44,4 +72,4 @@ bench: build
 	@for b in build/bench/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

@@ -26,8 +26,9 @@ static void program_line_compare(uint16_t value) {
 void mx_set_split_screen(int16_t row) {
   DisplayState& d = display_state;
   // With triple buffering on, its pages already start at the old page_base and would overlap
-  // the area reserved here: refused like double buffering.
-  if (d.double_buffer_on != 0 || d.triple_buffer_on != 0 || d.split_on != 0) {
+  // the area reserved here: refused like double buffering. Without a mode in force there is no
+  // line length to lay the memory out by (and nothing to divide it by).
+  if (d.double_buffer_on != 0 || d.triple_buffer_on != 0 || d.split_on != 0 || d.mode_valid != 1) {
     d.error = 1;
     return;
   }

@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
+  clang libclang-rt-14-dev
   libgtest-dev libbenchmark-dev
   libsdl2-dev libpng-dev libgif-dev zlib1g-dev
   console-setup-linux

@@ -4,6 +4,12 @@
 
 static bool flip_due(void) { return retraces_since_flip >= retraces_per_flip && vsync_requests.flip_pending == 1; }
 
+// An interrupt that comes once the retrace has begun (held back by a long stretch with interrupts
+// disabled, or an extra request) is too late for the start address: the CRTC has latched it
+// already, while the panning would still reach the next frame, which would show halves of two
+// requests. Such a flip waits for the next interrupt.
+static bool retrace_in_progress(void) { return (hw_in8(0x3DA) & 0x08) != 0; }
+
 // Runs on the private stack: interrupts on only while the user routine runs.
 static void run_user_routine(void) {
   hw_enable_interrupts();
@@ -18,7 +24,8 @@ void vsync_interrupt_handler(void) {
   if (retraces_since_flip < retraces_per_flip) ++retraces_since_flip;  // never wraps: a late flip goes at once
 
   // The new start address goes in before the retrace; the CRTC latches it when the retrace begins.
-  if (flip_due()) {
+  const bool flip = flip_due() && !retrace_in_progress();
+  if (flip) {
     hw_out16(0x3D4, vsync_requests.start_low_word);
     hw_out16(0x3D4, vsync_requests.start_high_word);
   }
@@ -41,7 +48,7 @@ void vsync_interrupt_handler(void) {
   hw_out8(0x40, static_cast<uint8_t>(timer_count >> 8));
 
   // Panning is taken at the start of the next frame, so it may follow once the retrace has begun.
-  if (flip_due()) {
+  if (flip) {
     retraces_since_flip = 0;
     hw_out8(0x3C0, static_cast<uint8_t>(vsync_requests.pel_pan_word & 0xFF));
     hw_out8(0x3C0, static_cast<uint8_t>(vsync_requests.pel_pan_word >> 8));

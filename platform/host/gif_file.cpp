@@ -1,5 +1,7 @@
 #include "platform/host/gif_file.h"
 
+#include "platform/host/output_file.h"
+
 #include <fcntl.h>
 #include <gif_lib.h>
 #include <unistd.h>
@@ -40,8 +42,10 @@ uint32_t distance(uint32_t a, uint32_t b) {
 
 bool GifWriter::open(const std::string& path, sim::Time start, std::string& error) {
   abandon();
-  path_ = path;
-  temp_ = path + ".part";
+  const OutputFile out = output_file(path);
+  path_ = out.final_path;
+  direct_ = out.direct();
+  temp_ = out.write_path;
   int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = path + ": " + std::strerror(errno);
@@ -52,7 +56,7 @@ bool GifWriter::open(const std::string& path, sim::Time start, std::string& erro
   gif_ = EGifOpenFileHandle(fd, &err);
   if (!gif_) {
     ::close(fd);
-    std::remove(temp_.c_str());
+    if (!direct_) std::remove(temp_.c_str());
     temp_.clear();
     error = path + ": " + GifErrorString(err);
     return false;
@@ -74,7 +78,7 @@ void GifWriter::abandon() {
     gif_ = nullptr;
   }
   if (!temp_.empty()) {
-    std::remove(temp_.c_str());
+    if (!direct_) std::remove(temp_.c_str());
     temp_.clear();
   }
 }
@@ -287,7 +291,7 @@ bool GifWriter::finish(std::string& error) {
     gif_error_ = err;
   }
   gif_ = nullptr;
-  if (ok && std::rename(temp_.c_str(), path_.c_str()) != 0) {
+  if (ok && !direct_ && std::rename(temp_.c_str(), path_.c_str()) != 0) {
     error = path_ + ": " + std::strerror(errno);
     abandon();
     return false;

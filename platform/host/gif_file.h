@@ -46,6 +46,7 @@ class GifWriter {
   void abandon();
 
   const std::string& temp_path() const { return temp_; }
+  bool writes_directly() const { return direct_; }
   bool is_open() const { return gif_ != nullptr; }
   uint64_t images_written() const { return images_; }
   uint64_t centiseconds_written() const { return written_cs_; }
@@ -62,6 +63,7 @@ class GifWriter {
   bool fail();
 
   std::string path_, temp_;
+  bool direct_ = false;  // written straight into a device or FIFO
   GifFileType* gif_ = nullptr;
   bool failed_ = false;
   int gif_error_ = 0;

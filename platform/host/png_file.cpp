@@ -1,5 +1,7 @@
 #include "platform/host/png_file.h"
 
+#include "platform/host/output_file.h"
+
 #include <png.h>
 
 #include <cerrno>
@@ -11,7 +13,8 @@
 namespace host {
 
 bool write_png(const std::string& path, uint32_t width, uint32_t height, const uint32_t* rgb, std::string& error) {
-  std::string temp = path + ".part";
+  const OutputFile out = output_file(path);
+  const std::string& temp = out.write_path;
   FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) {
     error = path + ": " + std::strerror(errno);
@@ -40,10 +43,10 @@ bool write_png(const std::string& path, uint32_t width, uint32_t height, const u
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
   if (std::fclose(f) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+  if (ok && !out.direct() && std::rename(temp.c_str(), out.final_path.c_str()) != 0) ok = false;
   if (!ok) {
     error = path + ": " + (errno ? std::strerror(errno) : "cannot write PNG");
-    std::remove(temp.c_str());
+    if (!out.direct()) std::remove(temp.c_str());
   }
   return ok;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/output_file.h"
 #include "platform/host/png_file.h"
 #include "platform/host/signals.h"
 
@@ -20,22 +21,27 @@ bool is_directory(const std::string& p) {
   return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Creates the temporary file an output will be written through, and removes it again: the
-// output can then be written, as far as anything short of writing it can tell.
+// Opens the file an output will be written through, and removes it again when it is a
+// temporary one: the output can then be written, as far as anything short of writing it can tell.
 bool probe(const std::string& path, std::string& error) {
-  if (is_directory(path)) {
+  const OutputFile out = output_file(path);
+  if (out.is_directory) {
     error = path + ": is a folder";
     return false;
   }
-  std::string temp = path + ".part";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(out.write_path.c_str(), O_WRONLY | O_CLOEXEC | (out.direct() ? O_NONBLOCK : O_CREAT | O_TRUNC), 0666);
   if (fd < 0) {
     error = path + ": " + std::strerror(errno);
     return false;
   }
   ::close(fd);
-  ::unlink(temp.c_str());
+  if (!out.direct()) ::unlink(out.write_path.c_str());
   return true;
+}
+
+// A temporary file for the second Ctrl-C to remove; none when the output is written directly.
+void mark_temp(TempSlot slot, const OutputFile& out) {
+  if (!out.direct()) set_temp_file(slot, out.write_path.c_str());
 }
 
 std::string seconds_text(uint64_t cs) {
@@ -88,7 +94,7 @@ bool Recorder::prepare(const std::string& gif, const std::string& png, const std
       created_dir_ = false;
       return false;
     }
-    set_temp_file(kTempGif, gif_.temp_path().c_str());
+    if (!gif_.writes_directly()) set_temp_file(kTempGif, gif_.temp_path().c_str());
   }
   active_ = !gif.empty() || !png.empty() || !frames_dir.empty();
   return true;
@@ -96,8 +102,7 @@ bool Recorder::prepare(const std::string& gif, const std::string& png, const std
 
 bool Recorder::write_numbered(const sim::Frame& f, std::string& error) {
   std::string path = frames_dir_ + "/" + numbered_frame_name(frames_);
-  std::string temp = path + ".part";  // the name write_png writes through
-  set_temp_file(kTempFrame, temp.c_str());
+  mark_temp(kTempFrame, output_file(path));
   bool ok = write_png(path, f.width, f.height, f.rgb.data(), error);
   clear_temp_file(kTempFrame);
   return ok;
@@ -135,7 +140,7 @@ bool Recorder::finish(std::vector<std::string>& written, std::string& error) {
       error = png_path_ + ": no frame was displayed";
       ok = false;
     } else {
-      set_temp_file(kTempPng, (png_path_ + ".part").c_str());
+      mark_temp(kTempPng, output_file(png_path_));
       ok = write_png(png_path_, last_.width, last_.height, last_.rgb.data(), error);
       clear_temp_file(kTempPng);
       if (ok)

@@ -29,6 +29,7 @@ void Machine::reset() {
   echo_ = true;
   op_hook_ = nullptr;
   rom_font_8x8_ = rom_font_8x14_ = nullptr;
+  forced_op_ = 0;
   vga_.set_frame_listener(nullptr);
   vga_.set_rendering(true);
   vga_.set_retrace_fault(RetraceFault::none);
@@ -46,6 +47,10 @@ hw_isr Machine::bios_timer_handler() { return &Machine::bios_timer_isr; }
 
 void Machine::begin(Time cost) {
   ++ops_;
+  if (ops_ == forced_op_) {
+    forced_op_ = 0;
+    pic_.raise(forced_irq_);
+  }
   if (op_hook_) op_hook_(*this, ops_);
   now_ += cost;
   if (now_ >= next_event_) serve_events();

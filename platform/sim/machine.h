@@ -123,6 +123,13 @@ class Machine {
     rom_font_8x8_ = font_8x8;
     rom_font_8x14_ = font_8x14;
   }
+  // Raises `irq` when operation number n (as operations() counts them) begins, as if the device
+  // asked just then; the CPU takes it at the end of that operation, or at the first boundary
+  // after it with interrupts enabled. One shot; 0 cancels.
+  void force_interrupt_at_operation(uint64_t n, int irq = 0) {
+    forced_op_ = n;
+    forced_irq_ = irq & 7;
+  }
 
  private:
   void begin(Time cost);
@@ -163,6 +170,8 @@ class Machine {
   std::function<void(Machine&, uint64_t)> op_hook_;
   const uint8_t* rom_font_8x8_ = nullptr;   // null: the built-in sets
   const uint8_t* rom_font_8x14_ = nullptr;
+  uint64_t forced_op_ = 0;
+  int forced_irq_ = 0;
 };
 
 // The machine that the platform operations drive.

@@ -20,6 +20,7 @@ void Vga::reset(Time now) {
 
 void Vga::restart_scan(Time now) {
   geo_ = compute_geometry(regs_);
+  status_from_ = status_until_ = 0;
   epoch_time_ = now;
   epoch_dot_ = 0;
   epoch_frame_ = 0;
@@ -32,8 +33,16 @@ void Vga::restart_scan(Time now) {
   row_scan_ = 0;
   past_split_ = false;
   frame_open_ = false;
-  frames_[0] = Frame();
-  frames_[1] = Frame();
+  for (Frame& f : frames_) {
+    // As after power-on, but the pixel storage is kept for the frames to come.
+    std::vector<uint8_t> index = std::move(f.index);
+    std::vector<uint32_t> rgb = std::move(f.rgb);
+    index.clear();
+    rgb.clear();
+    f = Frame();
+    f.index = std::move(index);
+    f.rgb = std::move(rgb);
+  }
   building_ = 0;
   frames_completed_ = 0;
   toggle_state_ = false;
@@ -66,21 +75,25 @@ BeamPosition Vga::beam(Time now) const {
                       static_cast<uint32_t>(fd % geo_.dots_per_line)};
 }
 
-Time Vga::line_time(uint64_t frame, uint32_t line) const {
-  uint64_t d = (frame - epoch_frame_) * geo_.dots_per_frame() + static_cast<uint64_t>(line) * geo_.dots_per_line;
+Time Vga::dot_time(uint64_t frame, uint32_t line, uint32_t dot) const {
+  uint64_t d = (frame - epoch_frame_) * geo_.dots_per_frame() + static_cast<uint64_t>(line) * geo_.dots_per_line + dot;
   if (frame < epoch_frame_ || d < epoch_dot_) return epoch_time_;
   return epoch_time_ + edge_time(d - epoch_dot_, geo_.dot_clock_hz);
 }
 
 uint8_t Vga::input_status(Time now) const {
-  switch (fault_) {
-    case RetraceFault::toggle_on_read: return toggle_state_ ? 0x09 : 0x00;
-    default: break;
+  if (fault_ == RetraceFault::toggle_on_read) return toggle_state_ ? 0x09 : 0x00;
+  if (now < status_from_ || now >= status_until_) {
+    BeamPosition b = beam(now);
+    uint32_t active_dots = geo_.display_chars * geo_.dots_per_char;
+    bool active = b.line < geo_.display_lines && b.dot < active_dots;
+    uint8_t v = active ? 0x00 : 0x01;
+    if (geo_.in_vertical_retrace(b.line)) v |= 0x08;
+    status_ = v;
+    status_from_ = now;
+    status_until_ = active ? dot_time(b.frame, b.line, active_dots) : line_time(b.frame, b.line + 1);
   }
-  BeamPosition b = beam(now);
-  bool active = b.line < geo_.display_lines && b.dot < geo_.display_chars * geo_.dots_per_char;
-  uint8_t v = active ? 0x00 : 0x01;
-  if (geo_.in_vertical_retrace(b.line)) v |= 0x08;
+  uint8_t v = status_;
   if (fault_ == RetraceFault::frozen) v &= static_cast<uint8_t>(~0x08);
   return v;
 }
@@ -119,6 +132,7 @@ void Vga::retime(Time now) {
   bool timing_changed = g.dot_clock_hz != geo_.dot_clock_hz || g.dots_per_line != geo_.dots_per_line ||
                         g.total_lines != geo_.total_lines;
   geo_ = g;
+  status_until_ = 0;  // display end or retrace may have moved
   if (!timing_changed) {
     completion_due_ = next_frame_completion(now);
     return;
@@ -222,10 +236,12 @@ void Vga::begin_frame() {
     f.rgb.assign(static_cast<size_t>(w) * h, 0xFF000000u);
   }
   f.text = !geo_.graphics;
+  f.start_address = start_latched_;
   row_address_ = start_latched_;
   row_scan_ = 0;
   past_split_ = false;
   pan_latched_ = regs_.pel_panning();
+  f.pel_panning = pan_latched_;
   frame_open_ = true;
 }
 
@@ -408,6 +424,10 @@ void Vga::write_port(uint16_t port, uint8_t v, Time now) {
     case 0x3C4: regs_.seq_index = v; break;
     case 0x3C5:
       regs_.seq[regs_.seq_index & 7] = v;
+      if ((regs_.seq_index & 7) == 2) {
+        memory_.set_map_mask(v);  // the drawing routines' most frequent write: nothing else to decode
+        break;
+      }
       memory_.configure(regs_);
       if ((regs_.seq_index & 7) == 1) retime(now);
       break;

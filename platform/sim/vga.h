@@ -100,7 +100,8 @@ class Vga {
 
  private:
   void retime(Time now);  // geometry may have changed: keep the beam where it is
-  Time line_time(uint64_t frame, uint32_t line) const;
+  Time line_time(uint64_t frame, uint32_t line) const { return dot_time(frame, line, 0); }
+  Time dot_time(uint64_t frame, uint32_t line, uint32_t dot) const;
   void process_line(uint32_t line);
   void skip_quiet_lines();
   void begin_frame();
@@ -142,6 +143,12 @@ class Vga {
   uint64_t frames_completed_ = 0;
   FrameListener listener_;
   bool render_ = true;
+
+  // Input Status #1 stays the same from one read to the next until the beam leaves the active
+  // part of its line or starts the next line; a polling loop reads it thousands of times in
+  // between, so the last answer is kept with the times it holds for.
+  mutable Time status_from_ = 0, status_until_ = 0;
+  mutable uint8_t status_ = 0;
 
   RetraceFault fault_ = RetraceFault::none;
   mutable bool toggle_state_ = false;

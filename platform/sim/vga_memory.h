@@ -14,6 +14,7 @@ class VgaMemory {
  public:
   void reset();
   void configure(const VgaRegisters& r);  // after any sequencer, graphics or misc register change
+  void set_map_mask(uint8_t value) { map_mask_ = value & 0x0F; }  // the one field a Map Mask write changes
 
   uint8_t read(uint16_t cpu_offset);                 // loads the latches
   void write(uint16_t cpu_offset, uint8_t value);

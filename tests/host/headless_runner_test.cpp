@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -212,6 +214,26 @@ TEST(HeadlessRunner, HelpPrintsUsageAndRunsNothing) {
   EXPECT_EQ(r.out.rfind("usage: square-runner", 0), 0u) << r.out;
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(hosttest::list_dir(w.work.path()).empty());
+}
+
+TEST(HeadlessRunner, OutputsThroughALinkOrIntoADeviceLeaveTheLinkAndTheDeviceInPlace) {
+  // A link keeps pointing at the file it names, which becomes the picture; a device is written
+  // into, never replaced by a file of that name.
+  Workplace w;
+  hosttest::TempDir elsewhere;
+  ASSERT_EQ(::symlink((elsewhere / "real.png").c_str(), (w.work / "link.png").c_str()), 0);
+  auto r = hosttest::run({kRunner, "--headless", "--frames", "5", "--png", "link.png", "--gif", "/dev/null"},
+                         w.io.path(), 60s, w.headless_env());
+  ASSERT_EQ(r.status, 0) << r.err;
+  struct stat st;
+  ASSERT_EQ(::lstat((w.work / "link.png").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+  hosttest::Image png;
+  std::string error;
+  EXPECT_TRUE(hosttest::read_png(elsewhere / "real.png", png, error)) << error;
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode)) << "/dev/null is no longer a device";
+  EXPECT_EQ(hosttest::list_dir(elsewhere.path()), std::vector<std::string>{"real.png"});
 }
 
 TEST(HeadlessRunner, ASignalEndsTheRunThroughTheProgramsOwnShutdown) {

@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# The runner's faults: SIGINT and SIGTERM to the headless and the windowed runner at random
+# moments (start-up, frame loop, shutdown), and an output path that cannot be written. Every case
+# must end on its own within a few seconds, without a crash or a sanitizer report, through the
+# program's own shutdown (its report printed: the timer was given back before it), leaving any
+# picture it wrote whole.
+#
+#   runner_faults.sh PATH_TO_MXDEMO
+#
+# Skipped (exit 77, which CTest shows as skipped) while the runner does not exist.
+#
+# The runner's options are the only thing this script assumes; set them here or in the
+# environment to the runner's own spelling:
+#   MXDEMO_HEADLESS  arguments for a headless run of {seconds} virtual seconds writing {gif}
+#                    and {png}; default "--headless --seconds {seconds} --gif {gif} --png {png}"
+#   MXDEMO_WINDOWED  arguments for a windowed run of {seconds} virtual seconds (paced to the
+#                    refresh rate, on an Xvfb of the script's own); default "--seconds {seconds}"
+#   RUNNER_SEED      seed of the random moments (default: the time); printed, for a rerun
+set -u
+# Job control: background jobs then start with SIGINT at its default instead of ignored, so a
+# signal sent in the instant after the runner is started cannot be discarded before it runs.
+set -m
+
+runner=${1:-build/mxdemo}
+if [ ! -x "$runner" ]; then
+  echo "SKIPPED: $runner does not exist yet (the front end has not landed on this branch)."
+  echo "         Not run: SIGINT and SIGTERM to the headless and windowed runner at start-up, in the"
+  echo "         frame loop and at shutdown; an output path that cannot be written."
+  exit 77
+fi
+
+headless=${MXDEMO_HEADLESS:-"--headless --seconds {seconds} --gif {gif} --png {png}"}
+windowed=${MXDEMO_WINDOWED:-"--seconds {seconds}"}
+seed=${RUNNER_SEED:-$(date +%s)}
+RANDOM=$seed
+work=$(mktemp -d)
+xvfb=""
+trap 'rm -rf "$work"; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null' EXIT
+
+# The windowed runs need an X server: one of our own, on a display number it picks itself.
+command -v Xvfb >/dev/null || { echo "FAIL: Xvfb is missing (scripts/setup-deps.sh installs it)"; exit 1; }
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/displayfd" >/dev/null 2>&1 &
+xvfb=$!
+if ! read -r -t 15 display_number <"$work/displayfd"; then
+  echo "FAIL: Xvfb did not start"
+  exit 1
+fi
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+failures=0
+cases=0
+echo "runner: $runner, seed $seed"
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# A PNG ends with its IEND chunk, a GIF with its trailer byte: a file cut short is not whole.
+picture_whole() {
+  local f=$1
+  [ -s "$f" ] || return 0  # not written at all is fine; written halfway is not
+  case "$f" in
+    *.png) [ "$(tail -c 8 "$f" | od -An -tx1 | tr -d ' \n')" = "49454e44ae426082" ] ;;
+    *.gif) [ "$(tail -c 1 "$f" | od -An -tx1 | tr -d ' \n')" = "3b" ] ;;
+  esac
+}
+
+args_for() {  # mode seconds dir
+  local a
+  if [ "$1" = headless ]; then a=$headless; else a=$windowed; fi
+  a=${a//\{seconds\}/$2}
+  a=${a//\{gif\}/$3/out.gif}
+  a=${a//\{png\}/$3/out.png}
+  echo "$a"
+}
+
+# Starts the runner, sends `signal` after `delay` seconds (and again `second` seconds later when
+# that is not empty), waits at most `limit` seconds more for it to end; leaves its status in
+# $status (999: had to be killed) and in $signalled whether it was still running to receive it.
+run_case() {  # mode signal delay seconds limit dir second
+  local mode=$1 signal=$2 delay=$3 seconds=$4 limit=$5 dir=$6 second=${7:-}
+  mkdir -p "$dir"
+  local display=""
+  [ "$mode" = windowed ] && display=":$display_number"
+  # A script's background jobs start with SIGINT ignored; the runner must get it as from a terminal.
+  # shellcheck disable=SC2046
+  env --default-signal=INT,TERM DISPLAY="$display" "$runner" $(args_for "$mode" "$seconds" "$dir") >"$dir/stdout" 2>"$dir/stderr" &
+  local pid=$!
+  sleep "$delay"
+  signalled=0
+  kill -s "$signal" "$pid" 2>/dev/null && signalled=1
+  if [ -n "$second" ]; then
+    sleep "$second"
+    kill -s "$signal" "$pid" 2>/dev/null
+  fi
+  local waited=0
+  while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt $((limit * 10)) ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -s KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    status=999
+  else
+    wait "$pid"
+    status=$?
+  fi
+}
+
+# moment: start-up, frame-loop, shutdown (one signal about when the runner ends by itself), or
+# second-signal (a second one 10 to 90 ms after the first, which may end the runner at once).
+judge() {  # name dir moment
+  local name=$1 dir=$2 moment=$3
+  cases=$((cases + 1))
+  if [ "$status" = 999 ]; then
+    fail "$name: still running 5 s after the signal (killed)"
+    return
+  fi
+  if [ "$signalled" = 0 ] && [ "$moment" = frame-loop ] || [ "$signalled" = 0 ] && [ "$moment" = second-signal ]; then
+    fail "$name: it had ended before the signal (status $status): the case tested nothing"
+  fi
+  if grep -q -E "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$dir/stderr"; then
+    fail "$name: sanitizer report"; sed -n 1,20p "$dir/stderr"
+  fi
+  local report=0
+  grep -q "vsyncs/s" "$dir/stdout" && grep -q "clicks/vsync" "$dir/stdout" && report=1
+  local at_once=0
+  { [ "$status" = 130 ] || [ "$status" = 143 ]; } && at_once=1
+  if [ "$status" -ge 128 ] && [ "$at_once" = 0 ]; then
+    fail "$name: ended by signal $((status - 128))"
+  fi
+  if [ "$moment" = second-signal ] && [ "$at_once" = 1 ]; then
+    # Ending at once is what a second signal asks for: it must say so and leave no part files.
+    grep -q "at once" "$dir/stderr" || fail "$name: ended at once without saying so"
+  elif [ "$moment" != start-up ] && [ "$report" = 0 ]; then
+    # Otherwise, once the frame loop runs, only the program's own shutdown may end it.
+    fail "$name: no report, so the program's shutdown did not run (status $status)"
+  fi
+  for f in "$dir"/out.png "$dir"/out.gif; do
+    picture_whole "$f" || fail "$name: $(basename "$f") written only in part"
+  done
+  if ls "$dir" | grep -q "\.part$"; then fail "$name: a part file was left behind"; fi
+  echo "ok   $name: status $status, report $report"
+}
+
+# How long each mode takes for a short run on this machine, so that the shutdown signal lands
+# near the runner's own end.
+short_seconds() { if [ "$1" = headless ]; then echo 60; else echo 2; fi; }
+duration_of() {  # mode
+  local dir="$work/calibrate-$1" start end
+  start=$(date +%s.%N)
+  run_case "$1" ZERO 0 "$(short_seconds "$1")" 60 "$dir"
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }'
+}
+
+# A headless run of an hour of virtual time lasts longer than any moment chosen here, and the
+# windowed one runs in real time. Start-up: within 90 ms of starting. Frame loop: 1 to 3 s on.
+for mode in headless windowed; do
+  took=$(duration_of "$mode")
+  echo "     a short $mode run ($(short_seconds "$mode") virtual s) takes $took s here"
+  for signal in INT TERM; do
+    for moment in start-up frame-loop shutdown second-signal; do
+      for repeat in 1 2; do
+        seconds=3600
+        second=""
+        case $moment in
+          start-up) delay=0.0$((RANDOM % 10)) ;;
+          frame-loop) delay=$((1 + RANDOM % 2)).$((RANDOM % 10)) ;;
+          shutdown)
+            seconds=$(short_seconds "$mode")
+            delay=$(awk -v t="$took" -v r=$((RANDOM % 20)) 'BEGIN { printf "%.2f", t * (0.88 + r / 100) }') ;;
+          second-signal)
+            delay=$((1 + RANDOM % 2)).$((RANDOM % 10))
+            second=0.0$((1 + RANDOM % 9)) ;;
+        esac
+        dir="$work/$mode-$signal-$moment-$repeat"
+        name="$mode SIG$signal at $moment (${delay} s${second:+, again ${second} s later})"
+        run_case "$mode" "$signal" "$delay" "$seconds" 5 "$dir" "$second"
+        judge "$name" "$dir" "$moment"
+      done
+    done
+  done
+done
+
+# Outputs that cannot be written, even by root: a folder that does not exist, a "folder" that
+# is a file, and files that open but take no byte (the full device).
+touch "$work/a-file"
+mkdir -p "$work/full" && ln -sf /dev/full "$work/full/out.gif" && ln -sf /dev/full "$work/full/out.png"
+for target in "$work/missing/folder" "$work/a-file" "$work/full"; do
+  dir="$work/unwritable-$(basename "$target")"
+  mkdir -p "$dir"
+  a=$(args_for headless 2 "$target")
+  # shellcheck disable=SC2086
+  env --default-signal=INT,TERM DISPLAY= "$runner" $a >"$dir/stdout" 2>"$dir/stderr" &
+  pid=$!
+  waited=0
+  while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 300 ]; do sleep 0.1; waited=$((waited + 1)); done
+  if kill -0 "$pid" 2>/dev/null; then kill -s KILL "$pid"; wait "$pid" 2>/dev/null; status=999; else wait "$pid"; status=$?; fi
+  cases=$((cases + 1))
+  name="output into $target"
+  if [ "$status" = 999 ]; then
+    fail "$name: still running after 30 s"
+  elif [ "$status" = 0 ]; then
+    fail "$name: reported success"
+  elif [ "$status" -ge 128 ]; then
+    fail "$name: ended by signal $((status - 128))"
+  elif [ ! -s "$dir/stderr" ]; then
+    fail "$name: failed without saying why"
+  else
+    echo "ok   $name: status $status, \"$(head -n 1 "$dir/stderr")\""
+  fi
+done
+
+echo "$cases runner cases, $failures failures (seed $seed)"
+[ "$failures" = 0 ]
