@@ -34,7 +34,7 @@ struct Sink {
   }
 };
 
-struct Spec {
+struct Conversion {
   bool left = false;     // '-'
   bool plus = false;     // '+'
   bool space = false;    // ' '
@@ -59,38 +59,38 @@ uint32_t divide_small(uint32_t& high, uint32_t& low, uint32_t base) {
   return r;
 }
 
-void put_number(Sink& out, const Spec& spec, uint32_t high, uint32_t low, bool negative, uint32_t base, bool upper,
+void put_number(Sink& out, const Conversion& conv, uint32_t high, uint32_t low, bool negative, uint32_t base, bool upper,
                 const char* prefix) {
   char digits[24];
   int n = 0;
   const char* symbols = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   while (high != 0 || low != 0) digits[n++] = symbols[divide_small(high, low, base)];
-  bool octal_alternate = base == 8 && spec.alternate;
+  bool octal_alternate = base == 8 && conv.alternate;
   // Precision 0 with the value 0 gives no digits; the octal '#' still shows its 0.
-  int precision = spec.precision < 0 ? 1 : spec.precision;
+  int precision = conv.precision < 0 ? 1 : conv.precision;
   int zeros = precision > n ? precision - n : 0;
   if (octal_alternate && zeros == 0 && (n == 0 || digits[n - 1] != '0')) zeros = 1;
 
-  char sign = negative ? '-' : spec.plus ? '+' : spec.space ? ' ' : 0;
+  char sign = negative ? '-' : conv.plus ? '+' : conv.space ? ' ' : 0;
   int prefix_length = static_cast<int>(strlen(prefix));
   int body = (sign != 0 ? 1 : 0) + prefix_length + zeros + n;
-  int pad = spec.width > body ? spec.width - body : 0;
-  bool zero_pad = spec.zero && !spec.left && spec.precision < 0;
+  int pad = conv.width > body ? conv.width - body : 0;
+  bool zero_pad = conv.zero && !conv.left && conv.precision < 0;
 
-  if (!spec.left && !zero_pad) out.repeat(' ', pad);
+  if (!conv.left && !zero_pad) out.repeat(' ', pad);
   if (sign != 0) out.put(sign);
   for (int i = 0; i < prefix_length; ++i) out.put(prefix[i]);
   if (zero_pad) out.repeat('0', pad);
   out.repeat('0', zeros);
   while (n > 0) out.put(digits[--n]);
-  if (spec.left) out.repeat(' ', pad);
+  if (conv.left) out.repeat(' ', pad);
 }
 
-void put_text(Sink& out, const Spec& spec, const char* text, int length) {
-  int pad = spec.width > length ? spec.width - length : 0;
-  if (!spec.left) out.repeat(' ', pad);
+void put_text(Sink& out, const Conversion& conv, const char* text, int length) {
+  int pad = conv.width > length ? conv.width - length : 0;
+  if (!conv.left) out.repeat(' ', pad);
   for (int i = 0; i < length; ++i) out.put(text[i]);
-  if (spec.left) out.repeat(' ', pad);
+  if (conv.left) out.repeat(' ', pad);
 }
 
 enum class Length { kInt, kChar, kShort, kLong, kLongLong };
@@ -105,35 +105,35 @@ int format_into(char* buffer, size_t size, const char* format, va_list args) {
       continue;
     }
     const char* start = p++;
-    Spec spec;
+    Conversion conv;
     for (;; ++p) {
-      if (*p == '-') spec.left = true;
-      else if (*p == '+') spec.plus = true;
-      else if (*p == ' ') spec.space = true;
-      else if (*p == '0') spec.zero = true;
-      else if (*p == '#') spec.alternate = true;
+      if (*p == '-') conv.left = true;
+      else if (*p == '+') conv.plus = true;
+      else if (*p == ' ') conv.space = true;
+      else if (*p == '0') conv.zero = true;
+      else if (*p == '#') conv.alternate = true;
       else break;
     }
     if (*p == '*') {
       int w = va_arg(args, int);
       if (w < 0) {  // a negative width argument means left alignment
-        spec.left = true;
+        conv.left = true;
         w = w < -kLargestField ? kLargestField : -w;
       }
-      spec.width = w > kLargestField ? kLargestField : w;
+      conv.width = w > kLargestField ? kLargestField : w;
       ++p;
     } else {
-      spec.width = read_count(p);
+      conv.width = read_count(p);
     }
     if (*p == '.') {
       ++p;
-      spec.precision = 0;
+      conv.precision = 0;
       if (*p == '*') {
         int prec = va_arg(args, int);
-        spec.precision = prec < 0 ? -1 : prec > kLargestField ? kLargestField : prec;  // negative: as if none
+        conv.precision = prec < 0 ? -1 : prec > kLargestField ? kLargestField : prec;  // negative: as if none
         ++p;
       } else {
-        spec.precision = read_count(p);
+        conv.precision = read_count(p);
       }
     }
     Length length = Length::kInt;
@@ -161,7 +161,7 @@ int format_into(char* buffer, size_t size, const char* format, va_list args) {
       if (length == Length::kShort) v = static_cast<short>(v);
       bool negative = v < 0;
       uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-      put_number(out, spec, static_cast<uint32_t>(magnitude >> 32), static_cast<uint32_t>(magnitude), negative, 10,
+      put_number(out, conv, static_cast<uint32_t>(magnitude >> 32), static_cast<uint32_t>(magnitude), negative, 10,
                  false, "");
     } else if (c == 'u' || c == 'x' || c == 'X' || c == 'o') {
       uint64_t v;
@@ -172,21 +172,21 @@ int format_into(char* buffer, size_t size, const char* format, va_list args) {
       if (length == Length::kShort) v = static_cast<unsigned short>(v);
       uint32_t base = c == 'u' ? 10 : c == 'o' ? 8 : 16;
       const char* prefix = "";
-      if (spec.alternate && v != 0 && base == 16) prefix = c == 'X' ? "0X" : "0x";
-      put_number(out, spec, static_cast<uint32_t>(v >> 32), static_cast<uint32_t>(v), false, base, c == 'X', prefix);
+      if (conv.alternate && v != 0 && base == 16) prefix = c == 'X' ? "0X" : "0x";
+      put_number(out, conv, static_cast<uint32_t>(v >> 32), static_cast<uint32_t>(v), false, base, c == 'X', prefix);
     } else if (c == 'p') {
-      Spec hex = spec;
+      Conversion hex = conv;
       hex.precision = 4;  // a near pointer: four hex digits after 0x
       put_number(out, hex, 0, reinterpret_cast<uintptr_t>(va_arg(args, void*)), false, 16, false, "0x");
     } else if (c == 'c') {
       char ch = static_cast<char>(va_arg(args, int));
-      put_text(out, spec, &ch, 1);
+      put_text(out, conv, &ch, 1);
     } else if (c == 's') {
       const char* s = va_arg(args, const char*);
       if (s == nullptr) s = "(null)";
       int n = 0;
-      while (s[n] != 0 && (spec.precision < 0 || n < spec.precision)) ++n;
-      put_text(out, spec, s, n);
+      while (s[n] != 0 && (conv.precision < 0 || n < conv.precision)) ++n;
+      put_text(out, conv, s, n);
     } else if (c == '%') {
       out.put('%');
     } else {
