@@ -18,14 +18,10 @@
 int main(int argc, char** argv) {
   RomFonts fonts;
   std::string error;
-  bool other_fonts = argc > 2 && std::strcmp(argv[1], "--rom-fonts") == 0;
-  if (other_fonts) {
-    if (!read_rom_fonts(argv[2], fonts, error)) {
-      std::fprintf(stderr, "demo-frames-sim: %s\n", error.c_str());
-      return 2;
-    }
-    argc -= 2;
-    argv += 2;
+  bool other_fonts = false;
+  if (!take_rom_fonts_option(argc, argv, fonts, other_fonts, error)) {
+    std::fprintf(stderr, "demo-frames-sim: %s\n", error.c_str());
+    return 2;
   }
   char* end = nullptr;
   unsigned long frames = argc == 3 ? std::strtoul(argv[1], &end, 10) : 0;

@@ -1,5 +1,7 @@
 #include "tests/dos/rom_font_file.h"
 
+#include <cstring>
+
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -72,5 +74,14 @@ bool read_rom_fonts(const std::string& path, RomFonts& fonts, std::string& error
       }
     }
   }
+  return true;
+}
+
+bool take_rom_fonts_option(int& argc, char**& argv, RomFonts& fonts, bool& found, std::string& error) {
+  found = argc > 2 && std::strcmp(argv[1], "--rom-fonts") == 0;
+  if (!found) return true;
+  if (!read_rom_fonts(argv[2], fonts, error)) return false;
+  argc -= 2;
+  argv += 2;
   return true;
 }

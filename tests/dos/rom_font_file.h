@@ -14,3 +14,7 @@ struct RomFonts {
 // Reads the file; false, with a reason in `error`, unless it holds every glyph of both sets
 // exactly once and nothing else (DOS line ends are accepted).
 bool read_rom_fonts(const std::string& path, RomFonts& fonts, std::string& error);
+
+// A tool's leading `--rom-fonts FILE`: read into `fonts` and taken off argc/argv. `found` says
+// whether it was there; false (with the reason in `error`) when the file could not be read.
+bool take_rom_fonts_option(int& argc, char**& argv, RomFonts& fonts, bool& found, std::string& error);
