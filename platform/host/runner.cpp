@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double kDefaultHeadlessSeconds = 5.0;
 constexpr uint16_t kEscapeKey = 0x011B;  // what the virtual PC presses when the run is to end
 
 std::string program_name(int argc, char** argv) {
@@ -151,7 +150,7 @@ int run_program(int (*program)(void), int argc, char** argv) {
                    o.limited() ? "the run" : "5 virtual seconds", name.c_str(), name.c_str());
     }
   }
-  if (headless && !o.limited()) o.seconds = kDefaultHeadlessSeconds;
+  if (headless && !o.limited()) o.seconds = host::kDefaultHeadlessSeconds;
 
   sim::Machine& m = sim::machine();
   m.reset();

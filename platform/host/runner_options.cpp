@@ -1,12 +1,34 @@
 #include "platform/host/runner_options.h"
 
+#include <getopt.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace host {
 
 namespace {
+
+// What parsing knows beyond the options themselves.
+struct ParseState {
+  RunnerOptions& o;
+  bool seconds_given = false;
+  bool frames_given = false;
+};
+
+// One option: its name without the dashes, the placeholder of its value in the usage (nullptr:
+// it takes none), its line of the usage, and what it does with its value. A false return from
+// `apply` refuses the command line with the message it left in `error`.
+struct Option {
+  const char* name;
+  const char* value;
+  std::string help;
+  bool (*apply)(ParseState& s, const std::string& value, std::string& error);
+  std::string synopsis = "";  // the usage's first lines; empty: "[--name VALUE]"
+  bool in_synopsis = true;    // false: shown by another option's synopsis
+};
 
 bool all_digits(const std::string& s) {
   if (s.empty()) return false;
@@ -44,75 +66,137 @@ bool parse_seconds(const std::string& s, double& out) {
   return true;
 }
 
+std::string whole(double v) { return std::to_string(static_cast<uint64_t>(v)); }
+
+bool set_path(std::string& field, const char* option, const std::string& value, std::string& error) {
+  if (value.empty()) {
+    error = std::string("--") + option + " needs a non-empty path";
+    return false;
+  }
+  field = value;
+  return true;
+}
+
+const std::vector<Option>& option_table() {
+  static const std::vector<Option> table = {
+      {"headless", nullptr, "no window: run as fast as the host allows",
+       [](ParseState& s, const std::string&, std::string&) { return s.o.headless = true; }},
+      {"gif", "FILE", "record the displayed frames as an animated GIF",
+       [](ParseState& s, const std::string& v, std::string& e) { return set_path(s.o.gif, "gif", v, e); }},
+      {"png", "FILE", "write the last displayed frame as a PNG",
+       [](ParseState& s, const std::string& v, std::string& e) { return set_path(s.o.png, "png", v, e); }},
+      {"frames-dir", "DIR", "write every displayed frame as DIR/frame_000000.png onwards",
+       [](ParseState& s, const std::string& v, std::string& e) { return set_path(s.o.frames_dir, "frames-dir", v, e); }},
+      {"seconds", "S", "press a key for the program after S virtual seconds",
+       [](ParseState& s, const std::string& v, std::string& e) {
+         if (!parse_seconds(v, s.o.seconds)) {
+           e = "--seconds needs a number of seconds above 0 and at most " + whole(kMaxSeconds) + ", not '" + v + "'";
+           return false;
+         }
+         return s.seconds_given = true;
+       },
+       "[--seconds S | --frames N]"},
+      {"frames", "N", "press a key for the program after N displayed frames",
+       [](ParseState& s, const std::string& v, std::string& e) {
+         if (!parse_count(v, kMaxFrames, s.o.frames)) {
+           e = "--frames needs a whole number from 1 to " + std::to_string(kMaxFrames) + ", not '" + v + "'";
+           return false;
+         }
+         return s.frames_given = true;
+       },
+       "", false},
+      {"scale", "K",
+       "window of K x 320 by K x 240 pixels (1 to " + std::to_string(kMaxScale) + ", default " +
+           std::to_string(RunnerOptions{}.scale) + ")",
+       [](ParseState& s, const std::string& v, std::string& e) {
+         uint64_t k = 0;
+         if (!parse_count(v, kMaxScale, k)) {
+           e = "--scale needs a whole number from 1 to " + std::to_string(kMaxScale) + ", not '" + v + "'";
+           return false;
+         }
+         s.o.scale = static_cast<int>(k);
+         return s.o.scale_given = true;
+       }},
+  };
+  return table;
+}
+
+constexpr int kHelp = 'h';
+constexpr int kFirstOption = 256;  // getopt's value for table entry i is kFirstOption + i
+
+// A word on the command line that is not an option.
+std::string stray_argument(const std::string& arg) {
+  return "unexpected argument '" + arg + "' (the program takes no arguments; options start with --)";
+}
+
+// getopt's own messages are off: it would print them before ours, and take "--head" for
+// "--headless". The word it stopped at says what went wrong.
+std::string refusal(const std::string& arg, bool missing_value) {
+  if (arg.compare(0, 2, "--") != 0) return stray_argument(arg);
+  std::string name = arg.substr(0, arg.find('='));
+  for (const Option& opt : option_table()) {
+    if (name != std::string("--") + opt.name) continue;
+    if (missing_value) return name + " needs a value";
+    if (!opt.value && name.size() < arg.size()) return name + " takes no value";
+  }
+  if (name == "--help" && name.size() < arg.size()) return "--help takes no value";
+  return "unknown option '" + name + "'";
+}
+
 }  // namespace
 
 ParseResult parse_runner_options(int argc, char** argv, RunnerOptions& o, std::string& error) {
-  bool seconds_given = false, frames_given = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") return ParseResult::help;
-    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
-      error = "unexpected argument '" + arg + "' (the program takes no arguments; options start with --)";
+  const std::vector<Option>& table = option_table();
+  std::vector<struct option> longs;
+  for (size_t i = 0; i < table.size(); ++i)
+    longs.push_back({table[i].name, table[i].value ? required_argument : no_argument, nullptr,
+                     kFirstOption + static_cast<int>(i)});
+  longs.push_back({"help", no_argument, nullptr, kHelp});
+  longs.push_back({nullptr, 0, nullptr, 0});
+
+  ParseState state{o};
+  opterr = 0;
+  optind = 0;  // starts getopt afresh, also after an earlier parse stopped half-way
+  int next = 1;  // the word the next option starts at
+  for (;;) {
+    // "+": options stop at the first word that is not one, in the order given; ":": a value
+    // missing at the end is told apart from an unknown option.
+    int c = getopt_long(argc, argv, "+:h", longs.data(), nullptr);
+    if (c == -1) break;
+    const std::string word = argv[next];
+    if (c == '?' || c == ':') {
+      error = refusal(word, c == ':');
       return ParseResult::error;
     }
-    std::string name = arg, value;
-    bool inline_value = false;
-    size_t eq = arg.find('=');
-    if (eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-      inline_value = true;
-    }
-    if (name == "--headless") {
-      if (inline_value) {
-        error = "--headless takes no value";
+    if (c == kHelp) {
+      if (word != "-h" && word != "--help") {
+        error = refusal(word, false);
         return ParseResult::error;
       }
-      o.headless = true;
-      continue;
+      return ParseResult::help;
     }
-    bool known = name == "--gif" || name == "--png" || name == "--frames-dir" || name == "--seconds" ||
-                 name == "--frames" || name == "--scale";
-    if (!known) {
-      error = "unknown option '" + name + "'";
+    const Option& opt = table[static_cast<size_t>(c - kFirstOption)];
+    // getopt takes any unambiguous abbreviation; only whole names are options here, so that a
+    // new option never changes what an old command line means.
+    const std::string full = std::string("--") + opt.name;
+    if (word.compare(0, word.find('='), full) != 0) {
+      error = refusal(word.substr(0, word.find('=')), false);
       return ParseResult::error;
     }
-    if (!inline_value) {
-      if (i + 1 >= argc) {
-        error = name + " needs a value";
-        return ParseResult::error;
-      }
-      value = argv[++i];
-    }
-    if (name == "--gif" || name == "--png" || name == "--frames-dir") {
-      if (value.empty()) {
-        error = name + " needs a non-empty path";
-        return ParseResult::error;
-      }
-      (name == "--gif" ? o.gif : name == "--png" ? o.png : o.frames_dir) = value;
-    } else if (name == "--seconds") {
-      if (!parse_seconds(value, o.seconds)) {
-        error = "--seconds needs a number of seconds above 0 and at most 1000000, not '" + value + "'";
-        return ParseResult::error;
-      }
-      seconds_given = true;
-    } else if (name == "--frames") {
-      if (!parse_count(value, kMaxFrames, o.frames)) {
-        error = "--frames needs a whole number from 1 to 100000000, not '" + value + "'";
-        return ParseResult::error;
-      }
-      frames_given = true;
-    } else {
-      uint64_t k = 0;
-      if (!parse_count(value, kMaxScale, k)) {
-        error = "--scale needs a whole number from 1 to 16, not '" + value + "'";
-        return ParseResult::error;
-      }
-      o.scale = static_cast<int>(k);
-      o.scale_given = true;
-    }
+    if (!opt.apply(state, optarg ? optarg : "", error)) return ParseResult::error;
+    next = optind;
   }
-  if (seconds_given && frames_given) {
+  // "--" ends the options; what follows it, or the first word that is not an option, would be
+  // the program's.
+  if (optind > next) {
+    error = stray_argument(argv[next]);
+    return ParseResult::error;
+  }
+  if (optind < argc) {
+    error = stray_argument(argv[optind]);
+    return ParseResult::error;
+  }
+  if (state.seconds_given && state.frames_given) {
     error = "--seconds and --frames cannot both be given";
     return ParseResult::error;
   }
@@ -120,19 +204,37 @@ ParseResult parse_runner_options(int argc, char** argv, RunnerOptions& o, std::s
 }
 
 std::string runner_usage(const std::string& name) {
-  return "usage: " + name + " [--headless] [--gif FILE] [--png FILE] [--frames-dir DIR]\n" +
-         std::string(name.size() + 8, ' ') + "[--seconds S | --frames N] [--scale K]\n" +
-         "Runs the program on the virtual PC: in a window where there is a display, otherwise headless.\n"
-         "  --headless        no window: run as fast as the host allows\n"
-         "  --gif FILE        record the displayed frames as an animated GIF\n"
-         "  --png FILE        write the last displayed frame as a PNG\n"
-         "  --frames-dir DIR  write every displayed frame as DIR/frame_000000.png onwards\n"
-         "  --seconds S       press a key for the program after S virtual seconds\n"
-         "  --frames N        press a key for the program after N displayed frames\n"
-         "  --scale K         window of K x 320 by K x 240 pixels (1 to 16, default 2)\n"
-         "  --help            show this text\n"
-         "Headless without --seconds or --frames, the run lasts 5 virtual seconds. Without a display\n"
-         "and without --gif, --png or --frames-dir, it is recorded to " + name + ".gif and " + name + ".png\n"
+  std::vector<std::string> items;
+  for (const Option& opt : option_table()) {
+    if (!opt.in_synopsis) continue;
+    items.push_back(!opt.synopsis.empty() ? opt.synopsis
+                                          : std::string("[--") + opt.name + (opt.value ? std::string(" ") + opt.value : "") + "]");
+  }
+  const std::string lead = "usage: " + name;
+  std::string text = lead, line = lead;
+  for (const std::string& item : items) {
+    if (line.size() > lead.size() && line.size() + 1 + item.size() > 80) {
+      text += "\n" + std::string(lead.size(), ' ');
+      line = std::string(lead.size(), ' ');
+    }
+    text += " " + item;
+    line += " " + item;
+  }
+  text += "\nRuns the program on the virtual PC: in a window where there is a display, otherwise headless.\n";
+  auto describe = [&text](const std::string& left, const std::string& help) {
+    std::string l = "  " + left;
+    if (l.size() < 20) l.resize(20, ' ');
+    else l += "  ";
+    text += l + help + "\n";
+  };
+  for (const Option& opt : option_table())
+    describe(std::string("--") + opt.name + (opt.value ? std::string(" ") + opt.value : ""), opt.help);
+  describe("--help", "show this text");
+  return text + "Headless without --seconds or --frames, the run lasts " + whole(kDefaultHeadlessSeconds) +
+         " virtual seconds. Without a display\n"
+         "and without --gif, --png or --frames-dir, it is recorded to " +
+         name + ".gif and " + name +
+         ".png\n"
          "in the current folder. A key in the window, closing the window, Ctrl-C or SIGTERM press a\n"
          "key for the program, which then shuts down; a second Ctrl-C ends at once.\n";
 }

@@ -26,6 +26,7 @@ enum class ParseResult { run, help, error };
 constexpr double kMaxSeconds = 1e6;        // about eleven and a half virtual days
 constexpr uint64_t kMaxFrames = 100000000; // about 16 virtual days at 70 Hz
 constexpr int kMaxScale = 16;
+constexpr double kDefaultHeadlessSeconds = 5;  // a headless run given neither --seconds nor --frames
 
 // Fills `options` from argv[1..]. On error, `error` holds a one-line message (without the
 // program name).

@@ -65,6 +65,11 @@ TEST(RunnerOptions, MistakesAreRefusedWithAOneLineReason) {
       {{"--bogus"}, "--bogus"},
       {{"-x"}, "-x"},
       {{"demo.gif"}, "demo.gif"},           // the program takes no arguments
+      {{"--"}, "--"},
+      {{"--frames", "3", "extra"}, "extra"},
+      {{"--head"}, "--head"},               // abbreviations are not options
+      {{"--frame", "3"}, "--frame"},
+      {{"-hx"}, "-hx"},
       {{"--gif"}, "--gif"},                 // value missing at the end
       {{"--png="}, "--png"},                // empty path
       {{"--headless=yes"}, "--headless"},
