@@ -41,4 +41,7 @@ const uint8_t* hw_bios_rom_font(uint8_t selector);                     // INT 10
 hw_isr hw_get_interrupt_vector(uint8_t n);                             // INT 21h AH=35h
 void hw_set_interrupt_vector(uint8_t n, hw_isr handler);               // INT 21h AH=25h
 bool hw_key_waiting(void);                                             // INT 21h AH=0Bh: a keystroke waits (it is not read)
+uint16_t hw_bios_read_key(void);                                       // INT 16h AH=00h: waits for a keystroke and takes it: scan code << 8 | character
+bool hw_bios_peek_key(uint16_t* key);                                  // INT 16h AH=01h: true, and the keystroke in *key, when one waits (it stays)
+uint8_t hw_bios_shift_state(void);                                     // INT 16h AH=02h: the shift flags (0040:0017)
 void hw_write_stdout(const char* text, uint16_t n);                    // INT 21h AH=40h on handle 1

@@ -312,6 +312,39 @@ bool hw_key_waiting(void) {
   return status != 0 || dos_break_requested != 0;
 }
 
+// INT 16h AH=01h: ZF clear and the keystroke in AX when one waits.
+bool hw_bios_peek_key(uint16_t* key) {
+  uint32_t ax = 0x0100;
+  uint8_t none;
+  asm volatile("int $0x16\n\tsetz %1" : "+a"(ax), "=q"(none) : : "memory", "cc");
+  if (none) return false;
+  *key = static_cast<uint16_t>(ax);
+  return true;
+}
+
+// INT 16h AH=00h, once a keystroke waits. A Ctrl-C or Ctrl-Break that DOS or the BIOS took out
+// of the buffer for the break handler comes back here as the Ctrl-C keystroke, so that a program
+// told by hw_key_waiting that a key waits is not left waiting for it for ever.
+uint16_t hw_bios_read_key(void) {
+  uint16_t key;
+  while (!hw_bios_peek_key(&key)) {
+    if (dos_break_requested) {
+      dos_break_requested = 0;
+      return 0x2E03;
+    }
+    hw_pause();
+  }
+  uint32_t ax = 0x0000;
+  asm volatile("int $0x16" : "+a"(ax) : : "memory", "cc");
+  return static_cast<uint16_t>(ax);
+}
+
+uint8_t hw_bios_shift_state(void) {
+  uint32_t ax = 0x0200;
+  asm volatile("int $0x16" : "+a"(ax) : : "memory", "cc");
+  return static_cast<uint8_t>(ax);
+}
+
 static void dos_write(const char* text, uint16_t n) {
   uint32_t ax = 0x4000, bx = 1, cx = n;
   asm volatile("int $0x21" : "+a"(ax), "+b"(bx), "+c"(cx) : "d"(text) : "memory", "cc");

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/sim/bios_keyboard.h"
 #include "platform/sim/clock.h"
 
 namespace sim {
@@ -15,6 +16,7 @@ struct BiosDataArea {
   uint8_t video_mode = 0x03;     // 0040:0049
   uint32_t timer_ticks = 0;      // 0040:006C, ticks since midnight
   uint8_t midnight = 0;          // 0040:0070, set when the tick count wraps at 24 hours
+  BiosKeyboardState keyboard;    // 0040:0017, 0040:0018, 0040:0096: shift flags and the keyboard's state
 };
 
 constexpr uint32_t kTicksPerDay = 1'573'040;  // 1800B0h

@@ -40,4 +40,7 @@ const uint8_t* hw_bios_rom_font(uint8_t selector) { return machine().bios_rom_fo
 hw_isr hw_get_interrupt_vector(uint8_t n) { return machine().get_interrupt_vector(n); }
 void hw_set_interrupt_vector(uint8_t n, hw_isr handler) { machine().set_interrupt_vector(n, handler); }
 bool hw_key_waiting(void) { return machine().key_waiting(); }
+uint16_t hw_bios_read_key(void) { return machine().bios_read_key(); }
+bool hw_bios_peek_key(uint16_t* key) { return machine().bios_peek_key(key); }
+uint8_t hw_bios_shift_state(void) { return machine().bios_shift_state(); }
 void hw_write_stdout(const char* text, uint16_t n) { machine().write_stdout(text, n); }

@@ -1,4 +1,4 @@
-// The BIOS keyboard buffer, fed by the front end's keystrokes: 15 keys, first in, first out.
+// The BIOS keyboard buffer, filled by its keyboard interrupt handler: 15 keys, first in, first out.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,11 @@ class Keyboard {
   }
   bool waiting() const { return count_ > 0; }
   size_t count() const { return count_; }
+  bool peek(uint16_t& key) const {
+    if (count_ == 0) return false;
+    key = keys_[head_];
+    return true;
+  }
   bool pop(uint16_t& key) {
     if (count_ == 0) return false;
     key = keys_[head_];

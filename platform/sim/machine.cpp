@@ -16,9 +16,12 @@ void Machine::reset() {
   pit_.reset();
   pic_.reset();
   keyboard_.reset();
+  kbc_.reset();
+  kbc_time_ = KeyboardController::kNoEvent;
   bda_ = BiosDataArea();
   for (auto& v : ivt_) v = nullptr;
   ivt_[0x08] = &Machine::bios_timer_isr;
+  ivt_[0x09] = &Machine::bios_keyboard_isr;
   if_ = true;
   depth_ = 0;
   video_reads_ = video_writes_ = interrupts_taken_ = bios_timer_calls_ = 0;
@@ -42,6 +45,7 @@ void Machine::reset() {
 }
 
 hw_isr Machine::bios_timer_handler() { return &Machine::bios_timer_isr; }
+hw_isr Machine::bios_keyboard_handler() { return &Machine::bios_keyboard_isr; }
 
 // ---- Time and interrupts ------------------------------------------------------------------------
 
@@ -60,6 +64,10 @@ void Machine::serve_events() {
   if (now_ >= pit_irq_time_) {
     pic_.raise(0);  // output edges since the last look merge into one request, as on the 8259
     pit_irq_time_ = pit_.next_irq_time(now_);
+  }
+  if (now_ >= kbc_time_) {
+    if (kbc_.advance(now_)) pic_.raise(1);
+    kbc_time_ = kbc_.next_event();
   }
   if (now_ >= vga_.completion_due()) vga_.catch_up(now_);  // hands finished frames to the front end
   update_next_event();
@@ -106,6 +114,37 @@ void Machine::bios_timer_isr() {
   m.pic_.write(0x20, 0x20);
 }
 
+// INT 09h: the byte from port 60h, the shift flags, the keystroke into the buffer (a full buffer
+// drops it: the BIOS beeps), the end of interrupt.
+void Machine::bios_keyboard_isr() {
+  Machine& m = machine();
+  m.now_ += m.costs_.port_access;
+  if (m.now_ >= m.next_event_) m.serve_events();
+  uint8_t byte = m.kbc_.read_data(m.now_);
+  m.kbc_time_ = m.kbc_.next_event();
+  m.update_next_event();
+  uint16_t word = 0;
+  switch (bios_keyboard_byte(m.bda_.keyboard, byte, word)) {
+    case BiosKeyAction::key:
+      m.keyboard_.push(word);
+      break;
+    case BiosKeyAction::ctrl_break:
+      m.keyboard_.reset();
+      m.keyboard_.push(0x0000);
+      break;
+    case BiosKeyAction::none:
+      break;
+  }
+  m.now_ += m.costs_.port_access;
+  m.pic_.write(0x20, 0x20);
+}
+
+void Machine::key_event(Time at, uint8_t code, bool extended, bool down) {
+  kbc_.key(at > now_ ? at : now_, code, extended, down);
+  kbc_time_ = kbc_.next_event();
+  update_next_event();
+}
+
 // ---- Ports --------------------------------------------------------------------------------------
 
 void Machine::log(uint16_t port, uint16_t value, uint8_t width, bool write) {
@@ -115,6 +154,10 @@ void Machine::log(uint16_t port, uint16_t value, uint8_t width, bool write) {
 void Machine::port_write(uint16_t port, uint8_t value) {
   if (port == 0x20 || port == 0x21) {
     pic_.write(port, value);
+  } else if (port == 0x60) {
+    kbc_.write_data(value, now_);
+    kbc_time_ = kbc_.next_event();
+    update_next_event();
   } else if (port >= 0x40 && port <= 0x43) {
     pit_.write(port, value, now_);
     pit_irq_time_ = pit_.next_irq_time(now_);
@@ -128,6 +171,13 @@ void Machine::port_write(uint16_t port, uint8_t value) {
 uint8_t Machine::port_read(uint16_t port) {
   if (port == 0x20 || port == 0x21) return pic_.read(port);
   if (port >= 0x40 && port <= 0x43) return pit_.read(port, now_);
+  if (port == 0x60) {
+    uint8_t v = kbc_.read_data(now_);
+    kbc_time_ = kbc_.next_event();
+    update_next_event();
+    return v;
+  }
+  if (port == 0x64) return kbc_.status();
   if (port >= 0x3C0 && port <= 0x3DF) return vga_.read_port(port, now_);
   return 0xFF;  // nothing decodes the address
 }
@@ -391,6 +441,37 @@ bool Machine::key_waiting() {
   bool w = keyboard_.waiting();
   end();
   return w;
+}
+
+// INT 16h AH=00h: the BIOS waits with interrupts enabled, halting until the next one, for its
+// keyboard handler to buffer a keystroke.
+uint16_t Machine::bios_read_key() {
+  begin(costs_.bios_key_call);
+  bool flag = if_;
+  if_ = true;
+  uint16_t key = 0;
+  for (;;) {
+    end();
+    if (keyboard_.pop(key)) break;
+    now_ = std::max(next_event_, now_ + costs_.pause_floor);
+    if (now_ >= next_event_) serve_events();
+  }
+  if_ = flag;
+  return key;
+}
+
+bool Machine::bios_peek_key(uint16_t* key) {
+  begin(costs_.bios_key_call);
+  bool waiting = keyboard_.peek(*key);
+  end();
+  return waiting;
+}
+
+uint8_t Machine::bios_shift_state() {
+  begin(costs_.bios_key_call);
+  uint8_t flags = bda_.keyboard.shift_flags;
+  end();
+  return flags;
 }
 
 void Machine::write_stdout(const char* text, uint16_t n) {

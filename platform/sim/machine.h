@@ -12,6 +12,7 @@
 #include "platform/sim/clock.h"
 #include "platform/sim/cost_table.h"
 #include "platform/sim/keyboard.h"
+#include "platform/sim/keyboard_controller.h"
 #include "platform/sim/pic.h"
 #include "platform/sim/pit.h"
 #include "platform/sim/vga.h"
@@ -73,6 +74,9 @@ class Machine {
   hw_isr get_interrupt_vector(uint8_t n);
   void set_interrupt_vector(uint8_t n, hw_isr handler);
   bool key_waiting();
+  uint16_t bios_read_key();
+  bool bios_peek_key(uint16_t* key);
+  uint8_t bios_shift_state();
   void write_stdout(const char* text, uint16_t n);
 
   // ---- Inspection and control ------------------------------------------------------------------
@@ -81,12 +85,14 @@ class Machine {
   Vga& vga() { return vga_; }
   Pit& pit() { return pit_; }
   Pic& pic() { return pic_; }
-  Keyboard& keyboard() { return keyboard_; }
+  Keyboard& keyboard() { return keyboard_; }  // the BIOS's key buffer
+  KeyboardController& keyboard_controller() { return kbc_; }
   BiosDataArea& bda() { return bda_; }
   bool interrupts_enabled() const { return if_; }
   int interrupt_depth() const { return depth_; }
   hw_isr vector(uint8_t n) const { return ivt_[n]; }
   static hw_isr bios_timer_handler();
+  static hw_isr bios_keyboard_handler();
 
   uint64_t operations() const { return ops_; }
   uint64_t video_reads() const { return video_reads_; }    // display-memory bytes read by the program
@@ -112,7 +118,14 @@ class Machine {
   void run_for(Time dt) { run_until(now_ + dt); }
   void run_to_next_retrace_start() { run_until(vga_.next_retrace_start(now_)); }
 
+  // A keystroke put straight into the BIOS's buffer, as if its keyboard handler had made it.
   bool inject_key(uint16_t key) { return keyboard_.push(key); }
+  // A key going down or up on the keyboard (a set 1 make code; extended keys with their E0h
+  // byte), now or at a later virtual time: the bytes reach port 60h with IRQ 1, and the BIOS's
+  // keyboard handler (or the program's) makes keystrokes of them.
+  void key_down(uint8_t code, bool extended = false) { key_event(now_, code, extended, true); }
+  void key_up(uint8_t code, bool extended = false) { key_event(now_, code, extended, false); }
+  void key_event(Time at, uint8_t code, bool extended, bool down);
   void raise_irq(int irq);  // a request from outside the program's control, as for forcing interrupts
   // Called at the start of every platform operation with its number (1, 2, ...).
   void set_operation_hook(std::function<void(Machine&, uint64_t)> hook) { op_hook_ = std::move(hook); }
@@ -137,7 +150,10 @@ class Machine {
     if (if_ && pic_.irr()) deliver_interrupts();
   }
   void serve_events();
-  void update_next_event() { next_event_ = pit_irq_time_ < vga_.completion_due() ? pit_irq_time_ : vga_.completion_due(); }
+  void update_next_event() {
+    next_event_ = pit_irq_time_ < vga_.completion_due() ? pit_irq_time_ : vga_.completion_due();
+    if (kbc_time_ < next_event_) next_event_ = kbc_time_;
+  }
   void deliver_interrupts();
   void port_write(uint16_t port, uint8_t value);
   uint8_t port_read(uint16_t port);
@@ -145,6 +161,7 @@ class Machine {
   template <class Apply>
   void run_elements(uint32_t n, Time cost, Apply&& apply);
   static void bios_timer_isr();
+  static void bios_keyboard_isr();
 
   Time now_ = 0;
   uint64_t ops_ = 0;
@@ -153,12 +170,14 @@ class Machine {
   Pit pit_;
   Pic pic_;
   Keyboard keyboard_;
+  KeyboardController kbc_;
   BiosDataArea bda_;
   hw_isr ivt_[256] = {};
   bool if_ = true;
   int depth_ = 0;
 
   Time pit_irq_time_ = 0;
+  Time kbc_time_ = KeyboardController::kNoEvent;  // the keyboard's next event
   Time next_event_ = 0;
 
   uint64_t video_reads_ = 0, video_writes_ = 0, interrupts_taken_ = 0, bios_timer_calls_ = 0;
