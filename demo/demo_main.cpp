@@ -4,8 +4,8 @@
 #include "demo/palette_cycler.h"
 #include "demo/sprite.h"
 #include "display/display.h"
-#include "display/hw.h"
 #include "draw/draw.h"
+#include "platform/hw.h"
 #include "text/text.h"
 #include "vsync/vsync.h"
 

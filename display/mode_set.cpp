@@ -1,8 +1,8 @@
 #include <string.h>
 
 #include "display/display.h"
-#include "display/hw.h"
 #include "display/status_poll.h"
+#include "platform/hw.h"
 #include "vsync/vsync.h"
 
 DisplayState display_state;

@@ -1,7 +1,7 @@
 #include "display/display.h"
-#include "display/hw.h"
 #include "display/start_address.h"
 #include "display/status_poll.h"
+#include "platform/hw.h"
 #include "vsync/vsync.h"
 
 const uint8_t pel_pan_table[4] = {0x00, 0x02, 0x04, 0x06};

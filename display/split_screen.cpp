@@ -1,7 +1,7 @@
 #include "display/display.h"
-#include "display/hw.h"
 #include "display/start_address.h"
 #include "display/status_poll.h"
+#include "platform/hw.h"
 
 // Line Compare for a row: scan-doubled modes count two scan lines a row, and the fixed area
 // starts on the line after the match.

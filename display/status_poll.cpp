@@ -1,6 +1,6 @@
 #include "display/status_poll.h"
 
-#include "display/hw.h"
+#include "platform/hw.h"
 
 bool poll_status_while(uint8_t mask, uint8_t value) {
   for (uint32_t i = 0; i < kStatusPollLimit; ++i) {

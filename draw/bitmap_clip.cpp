@@ -1,7 +1,7 @@
 #include "display/display_state.h"
-#include "display/hw.h"
 #include "draw/bitmap_row.h"
 #include "draw/draw.h"
+#include "platform/hw.h"
 
 // Clipped puts. Here the clipping rectangle is inclusive on all four sides (clip_right and
 // clip_bottom are the last column and line drawn). Each axis is cut at one edge: the top or

@@ -1,6 +1,6 @@
 #include "display/display_state.h"
-#include "display/hw.h"
 #include "draw/draw.h"
+#include "platform/hw.h"
 
 // Captures 4 x W by H pixels at (x, y) into a planar bitmap: one Read Map Select write per plane
 // block, rows read as words with the odd last byte read singly. Block k holds the pixels whose

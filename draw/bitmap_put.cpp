@@ -1,7 +1,7 @@
 #include "display/display_state.h"
-#include "display/hw.h"
 #include "draw/bitmap_row.h"
 #include "draw/draw.h"
+#include "platform/hw.h"
 
 static void put_forward(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap, bool masked) {
   const uint16_t bpl = display_state.bytes_per_line;

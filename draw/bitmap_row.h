@@ -3,8 +3,8 @@
 
 #include <stdint.h>
 
-#include "display/hw.h"
 #include "draw/draw.h"
+#include "platform/hw.h"
 
 // The plane selector holds the plane bit in both nibbles (11h, 22h, 44h, 88h): the Map Mask
 // uses the low one, and rotating it shows the step from plane 3 to plane 0 (or back, when

@@ -1,6 +1,6 @@
 #include "display/display_state.h"
-#include "display/hw.h"
 #include "draw/draw.h"
+#include "platform/hw.h"
 
 // Circles inscribed in the d x d square at (x, y), by one integer recurrence for odd and even
 // diameters. Eight points start at the circle's four extremes, two at each, and walk towards

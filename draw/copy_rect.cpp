@@ -1,6 +1,6 @@
-#include "display/hw.h"
 #include "draw/draw.h"
 #include "draw/rect_span.h"
+#include "platform/hw.h"
 
 // A byte read loads the four latches with one column; with the Bit Mask at 00h the byte written
 // stores them into the planes the Map Mask enables, so the pixels never pass through the CPU.

@@ -1,7 +1,7 @@
 #include "display/display_state.h"
-#include "display/hw.h"
 #include "draw/draw.h"
 #include "draw/rect_span.h"
+#include "platform/hw.h"
 
 // Each line: the left edge column through its mask, the whole columns between with all planes
 // in one repeated store, the right edge column through its mask: at most three port writes.

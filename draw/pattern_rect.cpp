@@ -1,7 +1,7 @@
 #include "display/display_state.h"
-#include "display/hw.h"
 #include "draw/draw.h"
 #include "draw/rect_span.h"
+#include "platform/hw.h"
 
 // The last four bytes of every plane hold the pattern while it is drawn: row r at FFFCh + r,
 // its colour for x mod 4 = k in plane k. One read there loads the latches with a whole row, and

@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-#include "display/hw.h"
 #include "draw/draw.h"
+#include "platform/hw.h"
 
 struct RectSpan {
   uint8_t left;   // Map Mask of the first column; both edges at once when the line is one column

@@ -1,6 +1,6 @@
 #include "display/display_state.h"
-#include "display/hw.h"
 #include "draw/draw.h"
+#include "platform/hw.h"
 
 // Moves whole columns x0 div 4 .. (x1 + 3) div 4 of lines y0 .. y1 (both inclusive) through the
 // latches, all planes at once. Each axis is walked against the direction of the move (right to

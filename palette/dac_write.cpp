@@ -1,7 +1,7 @@
 #include "palette/dac_write.h"
 
-#include "display/hw.h"
 #include "display/status_poll.h"
+#include "platform/hw.h"
 
 void retrace_groups_begin(RetraceGroups* groups, int16_t group_size) {
   groups->reload = static_cast<int16_t>(group_size - 1);

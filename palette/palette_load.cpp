@@ -1,8 +1,8 @@
 #include <string.h>
 
-#include "display/hw.h"
 #include "palette/dac_write.h"
 #include "palette/palette.h"
+#include "platform/hw.h"
 #include "vsync/vsync.h"
 
 namespace {

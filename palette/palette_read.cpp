@@ -1,6 +1,6 @@
-#include "display/hw.h"
 #include "display/status_poll.h"
 #include "palette/palette.h"
+#include "platform/hw.h"
 
 void mx_get_palette_raw(uint8_t* triplets, uint16_t count, uint16_t first_index) {
   if (count == 0) return;

@@ -1,5 +1,5 @@
-#include "display/hw.h"
 #include "palette/palette.h"
+#include "platform/hw.h"
 
 void mx_set_color(uint16_t index, uint16_t red, uint16_t green, uint16_t blue) {
   hw_out8(0x3C8, static_cast<uint8_t>(index));

@@ -1,4 +1,4 @@
-#include "display/hw.h"
+#include "platform/hw.h"
 #include "text/text.h"
 
 FontState font_state;

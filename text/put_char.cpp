@@ -1,5 +1,5 @@
 #include "display/display_state.h"
-#include "display/hw.h"
+#include "platform/hw.h"
 #include "text/glyph_record.h"
 #include "text/text.h"
 

@@ -1,6 +1,6 @@
 #include "vsync/retrace_wait.h"
 
-#include "display/hw.h"
+#include "platform/hw.h"
 
 namespace {
 constexpr uint16_t kPollsPerSample = 1024;  // about a millisecond of I/O reads between timer samples

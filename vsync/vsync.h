@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "display/hw.h"
+#include "platform/hw.h"
 
 // The single-slot mailbox between the library and the retrace interrupt.
 struct VsyncRequests {

@@ -1,4 +1,4 @@
-#include "display/hw.h"
+#include "platform/hw.h"
 #include "vsync/retrace_wait.h"
 #include "vsync/vsync.h"
 

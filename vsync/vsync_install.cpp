@@ -1,4 +1,4 @@
-#include "display/hw.h"
+#include "platform/hw.h"
 #include "vsync/vsync.h"
 
 VsyncRequests vsync_requests;

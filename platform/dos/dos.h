@@ -1,4 +1,4 @@
-// What the DOS platform offers beyond display/hw.h, for programs built only for DOS and for
+// What the DOS platform offers beyond platform/hw.h, for programs built only for DOS and for
 // the platform's own start-up and exit.
 #pragma once
 

@@ -2,9 +2,9 @@
 // and argv, main, and an exit that gives back every vector the program took.
 #include <stdint.h>
 
-#include "display/hw.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/interrupt_entry.h"
+#include "platform/hw.h"
 
 int main(int argc, char** argv);
 

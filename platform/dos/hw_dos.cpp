@@ -1,11 +1,11 @@
-// display/hw.h on a real PC: port instructions, display memory through FS = A000h (loaded once
+// platform/hw.h on a real PC: port instructions, display memory through FS = A000h (loaded once
 // at start-up), the interrupt flag, and the BIOS and DOS services by software interrupt.
 //
 // The compiler assumes DS = ES = SS; every sequence here that changes ES or DS restores it before
 // the compiler's code runs again. Display-memory accesses use 16-bit addressing, so that offsets
 // wrap at 64 KB as the segment does; a word at offset FFFFh would straddle the end of the
 // segment (a fault on a 386), so it goes as two bytes.
-#include "display/hw.h"
+#include "platform/hw.h"
 
 #include "platform/dos/dos.h"
 #include "platform/dos/interrupt_entry.h"

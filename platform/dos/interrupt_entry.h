@@ -1,4 +1,4 @@
-// Interrupt vectors on a real PC for display/hw.h, where an hw_isr is a near address.
+// Interrupt vectors on a real PC for platform/hw.h, where an hw_isr is a near address.
 //
 // A C++ routine set on a vector is entered through dos_isr_entry (start.S), which points the
 // vector at itself and calls the routine on a stack of its own. A vector read back is turned into
@@ -8,8 +8,8 @@
 
 #include <stdint.h>
 
-#include "display/hw.h"
 #include "platform/dos/dos.h"
+#include "platform/hw.h"
 
 // The pieces in start.S.
 extern "C" {

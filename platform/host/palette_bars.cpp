@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "display/hw.h"
 #include "platform/host/png_file.h"
+#include "platform/hw.h"
 #include "platform/sim/machine.h"
 
 int main(int argc, char** argv) {

@@ -1,5 +1,5 @@
-// display/hw.h on the virtual PC: every platform operation goes to the machine.
-#include "display/hw.h"
+// platform/hw.h on the virtual PC: every platform operation goes to the machine.
+#include "platform/hw.h"
 
 #include "platform/sim/machine.h"
 

@@ -1,5 +1,5 @@
 // The virtual PC: owns the clock and wires the chips together. The platform operations of
-// display/hw.h land here; tests and front ends use the inspection part of the interface.
+// platform/hw.h land here; tests and front ends use the inspection part of the interface.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/hw.h"
+#include "platform/hw.h"
 #include "platform/sim/bios.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/cost_table.h"
@@ -44,7 +44,7 @@ class Machine {
   // the BIOS timer handler on vector 08h, empty keyboard, default costs, no log, no listener.
   void reset();
 
-  // ---- Platform operations (display/hw.h) ------------------------------------------------------
+  // ---- Platform operations (platform/hw.h) -----------------------------------------------------
   void out8(uint16_t port, uint8_t value);
   void out16(uint16_t port, uint16_t value);
   uint8_t in8(uint16_t port);

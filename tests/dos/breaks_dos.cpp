@@ -4,8 +4,8 @@
 // Ctrl-C reaches a program there only as a waiting key.
 #include <stdio.h>
 
-#include "display/hw.h"
 #include "platform/dos/dos.h"
+#include "platform/hw.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // line ("8x8 41: 30 78 ..."), so that another machine can be given the same glyphs.
 #include <stdio.h>
 
-#include "display/hw.h"
+#include "platform/hw.h"
 
 namespace {
 

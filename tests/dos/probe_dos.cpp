@@ -6,7 +6,7 @@
 #include <stdio.h>
 
 #include "display/display.h"
-#include "display/hw.h"
+#include "platform/hw.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <stdio.h>
 
 #include "demo/demo.h"
-#include "display/hw.h"
 #include "platform/dos/interrupt_entry.h"
+#include "platform/hw.h"
 #include "vsync/vsync.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <stdio.h>
 
 #include "display/display.h"
-#include "display/hw.h"
 #include "draw/draw.h"
 #include "palette/palette.h"
+#include "platform/hw.h"
 #include "text/text.h"
 #include "vsync/vsync.h"
 

@@ -1,8 +1,8 @@
 // The test card as a DOS program: TESTCARD [MODE [HOLD [ANIMATE]]], a mode 0 to 13 and frame
 // counts (HOLD 0: until a key). Exit code 0 when it ended by itself or by a key, 3 when a Ctrl-C
 // or Ctrl-Break ended it (the platform's break handler saw the request), 2 for bad arguments.
-#include "display/hw.h"
 #include "platform/dos/dos.h"
+#include "platform/hw.h"
 #include "tests/dos/test_card.h"
 
 int main(int argc, char** argv) {

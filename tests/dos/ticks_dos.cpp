@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <stdint.h>
 
-#include "display/hw.h"
+#include "platform/hw.h"
 
 int main(int, char**) {
   uint32_t ticks;

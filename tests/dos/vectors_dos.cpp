@@ -3,8 +3,8 @@
 // program has ended.
 #include <stdio.h>
 
-#include "display/hw.h"
 #include "platform/dos/dos.h"
+#include "platform/hw.h"
 
 int main(int, char**) {
   static const uint8_t vectors[] = {0x00, 0x08, 0x1B, 0x23, 0x24};
