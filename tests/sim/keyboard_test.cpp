@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "display/hw.h"
+#include "platform/hw.h"
 #include "platform/sim/bios_keyboard.h"
 #include "platform/sim/keyboard_controller.h"
 #include "tests/support/sim_fixture.h"
