@@ -1,197 +1,50 @@
-// platform/hw.h on a real PC: port instructions, display memory through FS = A000h (loaded once
-// at start-up), the interrupt flag, and the BIOS and DOS services by software interrupt.
+// platform/hw.h on a real PC, the operations that are not inline (hw_inline.h has the ports,
+// display memory and the interrupt flag): the busy-wait pause, the private stack, chaining, and
+// the BIOS and DOS services by software interrupt.
 //
 // The compiler assumes DS = ES = SS; every sequence here that changes ES or DS restores it before
-// the compiler's code runs again. Display-memory accesses use 16-bit addressing, so that offsets
-// wrap at 64 KB as the segment does; a word at offset FFFFh would straddle the end of the
-// segment (a fault on a 386), so it goes as two bytes.
+// the compiler's code runs again.
 #include "platform/hw.h"
 
 #include "platform/dos/dos.h"
 #include "platform/dos/interrupt_entry.h"
 
-// ---- Ports ----------------------------------------------------------------------------------
+// The ports and display memory are inline (hw_inline.h) but for these slow paths.
 
-void hw_out8(uint16_t port, uint8_t value) { asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port)); }
-
-void hw_out16(uint16_t port, uint16_t value) { asm volatile("outw %w0, %w1" : : "a"(value), "Nd"(port)); }
-
-uint8_t hw_in8(uint16_t port) {
-  uint8_t v;
-  asm volatile("inb %w1, %b0" : "=a"(v) : "Nd"(port));
-  return v;
-}
-
-void hw_out8_block(uint16_t port, const uint8_t* bytes, uint16_t n) {
-  uint32_t count = n;
-  asm volatile("rep outsb (%%si), %w2" : "+S"(bytes), "+c"(count) : "d"(port) : "memory");
-}
-
-void hw_in8_block(uint16_t port, uint8_t* bytes, uint16_t n) {
-  uint32_t count = n;
-  asm volatile("rep insb %w2, %%es:(%%di)" : "+D"(bytes), "+c"(count) : "d"(port) : "memory");
-}
-
-// ---- Display memory -------------------------------------------------------------------------
-
-uint8_t hw_video_read8(uint16_t offset) {
-  uint8_t v;
-  uint32_t at = offset;
-  asm volatile("movb %%fs:(%%bx), %b0" : "=q"(v) : "b"(at) : "memory");
-  return v;
-}
-
-void hw_video_write8(uint16_t offset, uint8_t value) {
-  uint32_t at = offset;
-  asm volatile("movb %b0, %%fs:(%%bx)" : : "q"(value), "b"(at) : "memory");
-}
-
-uint16_t hw_video_read16(uint16_t offset) {
-  if (offset == 0xFFFF) return static_cast<uint16_t>(hw_video_read8(0xFFFF) | hw_video_read8(0) << 8);
-  uint16_t v;
-  uint32_t at = offset;
-  asm volatile("movw %%fs:(%%bx), %w0" : "=r"(v) : "b"(at) : "memory");
-  return v;
-}
-
-void hw_video_write16(uint16_t offset, uint16_t value) {
-  if (offset == 0xFFFF) {
-    hw_video_write8(0xFFFF, static_cast<uint8_t>(value));
-    hw_video_write8(0, static_cast<uint8_t>(value >> 8));
-    return;
-  }
-  uint32_t at = offset;
-  asm volatile("movw %w0, %%fs:(%%bx)" : : "r"(value), "b"(at) : "memory");
-}
-
-void hw_video_fill8(uint16_t offset, uint8_t value, uint16_t n) {
-  uint32_t di = offset, count = n;
-  asm volatile(
-      "pushw %%es\n\t"
-      "pushw %%fs\n\t"
-      "popw %%es\n\t"
-      "rep stosb %%al, %%es:(%%di)\n\t"
-      "popw %%es"
-      : "+D"(di), "+c"(count)
-      : "a"(value)
-      : "memory");
-}
+// ---- Display memory: word runs across the end of the segment ---------------------------------
 
 // Words below the end of the segment, from an odd offset: the one at FFFFh would straddle it.
 static uint16_t words_before_straddle(uint16_t offset, uint16_t nwords) {
-  if ((offset & 1) == 0) return nwords;
   uint16_t whole = static_cast<uint16_t>((0xFFFFu - offset) / 2);
   return nwords < whole ? nwords : whole;
 }
 
-static void fill16_run(uint16_t offset, uint16_t value, uint16_t nwords) {
-  uint32_t di = offset, count = nwords;
-  asm volatile(
-      "pushw %%es\n\t"
-      "pushw %%fs\n\t"
-      "popw %%es\n\t"
-      "rep stosw %%ax, %%es:(%%di)\n\t"
-      "popw %%es"
-      : "+D"(di), "+c"(count)
-      : "a"(value)
-      : "memory");
-}
-
-void hw_video_fill16(uint16_t offset, uint16_t value, uint16_t n) {
-  uint16_t first = words_before_straddle(offset, n);
-  fill16_run(offset, value, first);
-  if (first == n) return;
-  hw_video_write16(0xFFFF, value);
-  fill16_run(1, value, static_cast<uint16_t>(n - first - 1));
-}
-
-void hw_video_move8(uint16_t dst, uint16_t src, uint16_t n, bool backward) {
-  uint32_t di = dst, si = src, count = n;
-  if (backward) {
-    asm volatile(
-        "pushw %%es\n\t"
-        "pushw %%fs\n\t"
-        "popw %%es\n\t"
-        "std\n\t"
-        "rep movsb %%fs:(%%si), %%es:(%%di)\n\t"
-        "cld\n\t"
-        "popw %%es"
-        : "+D"(di), "+S"(si), "+c"(count)
-        :
-        : "memory", "cc");
-  } else {
-    asm volatile(
-        "pushw %%es\n\t"
-        "pushw %%fs\n\t"
-        "popw %%es\n\t"
-        "rep movsb %%fs:(%%si), %%es:(%%di)\n\t"
-        "popw %%es"
-        : "+D"(di), "+S"(si), "+c"(count)
-        :
-        : "memory");
-  }
-}
-
-void hw_video_write_block8(uint16_t offset, const uint8_t* src, uint16_t n) {
-  uint32_t di = offset, count = n;
-  asm volatile(
-      "pushw %%es\n\t"
-      "pushw %%fs\n\t"
-      "popw %%es\n\t"
-      "rep movsb (%%si), %%es:(%%di)\n\t"
-      "popw %%es"
-      : "+D"(di), "+S"(src), "+c"(count)
-      :
-      : "memory");
-}
-
-static void write16_run(uint16_t offset, const uint8_t* src, uint16_t nwords) {
-  uint32_t di = offset, count = nwords;
-  asm volatile(
-      "pushw %%es\n\t"
-      "pushw %%fs\n\t"
-      "popw %%es\n\t"
-      "rep movsw (%%si), %%es:(%%di)\n\t"
-      "popw %%es"
-      : "+D"(di), "+S"(src), "+c"(count)
-      :
-      : "memory");
-}
-
-void hw_video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords) {
+void dos_video_fill16_straddling(uint16_t offset, uint16_t value, uint16_t nwords) {
   uint16_t first = words_before_straddle(offset, nwords);
-  write16_run(offset, src, first);
-  if (first == nwords) return;
+  hw_video_fill16(offset, value, first);
+  hw_video_write16(0xFFFF, value);
+  hw_video_fill16(1, value, static_cast<uint16_t>(nwords - first - 1));
+}
+
+void dos_video_write_block16_straddling(uint16_t offset, const uint8_t* src, uint16_t nwords) {
+  uint16_t first = words_before_straddle(offset, nwords);
+  hw_video_write_block16(offset, src, first);
   src += 2u * first;
   hw_video_write16(0xFFFF, static_cast<uint16_t>(src[0] | src[1] << 8));
-  write16_run(1, src + 2, static_cast<uint16_t>(nwords - first - 1));
+  hw_video_write_block16(1, src + 2, static_cast<uint16_t>(nwords - first - 1));
 }
 
-void hw_video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n) {
-  uint32_t si = offset, count = n;
-  asm volatile("rep movsb %%fs:(%%si), %%es:(%%di)" : "+D"(dst), "+S"(si), "+c"(count) : : "memory");
-}
-
-static void read16_run(uint8_t* dst, uint16_t offset, uint16_t nwords) {
-  uint32_t si = offset, count = nwords;
-  asm volatile("rep movsw %%fs:(%%si), %%es:(%%di)" : "+D"(dst), "+S"(si), "+c"(count) : : "memory");
-}
-
-void hw_video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords) {
+void dos_video_read_block16_straddling(uint8_t* dst, uint16_t offset, uint16_t nwords) {
   uint16_t first = words_before_straddle(offset, nwords);
-  read16_run(dst, offset, first);
-  if (first == nwords) return;
+  hw_video_read_block16(dst, offset, first);
   dst += 2u * first;
   uint16_t w = hw_video_read16(0xFFFF);
   dst[0] = static_cast<uint8_t>(w);
   dst[1] = static_cast<uint8_t>(w >> 8);
-  read16_run(dst + 2, 1, static_cast<uint16_t>(nwords - first - 1));
+  hw_video_read_block16(dst + 2, 1, static_cast<uint16_t>(nwords - first - 1));
 }
 
 // ---- Processor ------------------------------------------------------------------------------
-
-void hw_disable_interrupts(void) { asm volatile("cli" : : : "memory"); }
-void hw_enable_interrupts(void) { asm volatile("sti" : : : "memory"); }
 
 // With interrupts on, halt until the next one (the retrace timer's, at the latest a frame away),
 // which is what every busy wait of the library waits for. With them off no interrupt could

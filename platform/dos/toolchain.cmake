@@ -16,6 +16,8 @@ set(MX_DOS_TARGET_FLAGS
 string(CONCAT MX_DOS_TARGET_FLAGS ${MX_DOS_TARGET_FLAGS})
 set(CMAKE_C_FLAGS_INIT "${MX_DOS_TARGET_FLAGS}")
 set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
+# Every C++ file of the DOS build sees the inline platform operations (hw_inline.h, which
+# includes platform/hw.h), so a port write or a store in a drawing loop is an instruction there.
 set(CMAKE_CXX_FLAGS_INIT
-    "${MX_DOS_TARGET_FLAGS} -nostdinc++ -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-use-cxa-atexit")
+    "${MX_DOS_TARGET_FLAGS} -include ${CMAKE_CURRENT_LIST_DIR}/hw_inline.h -nostdinc++ -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-use-cxa-atexit")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -no-pie -Wl,--no-dynamic-linker -Wl,-z,noexecstack -Wl,--build-id=none -Wl,--no-warn-rwx-segments")

@@ -1,0 +1,184 @@
+// The platform operations of the drawing loops, for a real PC, defined inline: a port write or
+// a display-memory store is one or two instructions in the caller's loop instead of a call with
+// 32-bit frames. The DOS toolchain puts this header in front of every C++ file (-include), and
+// it brings the declarations of platform/hw.h along; every other operation is in hw_dos.cpp.
+// Each operation's DOS form lives in one of the two places.
+//
+// Display memory is reached through FS = A000h with 16-bit addressing, so that an offset wraps at
+// 64 KB as the segment does; an offset goes in BX, SI or DI, whichever the compiler has free.
+// A word at offset FFFFh would straddle the end of the segment (a fault on a 386): runs of words
+// from an odd offset that reach it take the out-of-line path in hw_dos.cpp, a single word goes
+// as two bytes. Stores and loads of display memory touch no memory the compiler knows, so they
+// clobber none; being volatile, they stay in order with the port accesses.
+#pragma once
+
+#include <stdint.h>
+
+#include "../hw.h"
+
+// Inlined at every call whatever the optimiser's size estimate: each is a few instructions once
+// its constant arguments have folded, fewer than a call's argument pushes.
+#define DOS_ALWAYS_INLINE inline __attribute__((always_inline))
+
+// The word runs that meet the end of the segment at an odd offset (hw_dos.cpp).
+void dos_video_fill16_straddling(uint16_t offset, uint16_t value, uint16_t nwords);
+void dos_video_write_block16_straddling(uint16_t offset, const uint8_t* src, uint16_t nwords);
+void dos_video_read_block16_straddling(uint8_t* dst, uint16_t offset, uint16_t nwords);
+
+// Whether some word of the run would start at FFFFh.
+DOS_ALWAYS_INLINE bool dos_words_straddle(uint16_t offset, uint16_t nwords) {
+  return (offset & 1) != 0 && static_cast<uint32_t>(offset) + 2u * nwords > 0x10000u;
+}
+
+// ---- Ports ----------------------------------------------------------------------------------
+
+DOS_ALWAYS_INLINE void hw_out8(uint16_t port, uint8_t value) { asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port)); }
+
+DOS_ALWAYS_INLINE void hw_out16(uint16_t port, uint16_t value) { asm volatile("outw %w0, %w1" : : "a"(value), "Nd"(port)); }
+
+DOS_ALWAYS_INLINE uint8_t hw_in8(uint16_t port) {
+  uint8_t v;
+  asm volatile("inb %w1, %b0" : "=a"(v) : "Nd"(port));
+  return v;
+}
+
+DOS_ALWAYS_INLINE void hw_out8_block(uint16_t port, const uint8_t* bytes, uint16_t n) {
+  asm volatile("rep outsb (%%si), %w2" : "+S"(bytes), "+c"(n) : "d"(port) : "memory");
+}
+
+DOS_ALWAYS_INLINE void hw_in8_block(uint16_t port, uint8_t* bytes, uint16_t n) {
+  asm volatile("rep insb %w2, %%es:(%%di)" : "+D"(bytes), "+c"(n) : "d"(port) : "memory");
+}
+
+// ---- Display memory -------------------------------------------------------------------------
+
+DOS_ALWAYS_INLINE uint8_t hw_video_read8(uint16_t offset) {
+  uint8_t v;
+  asm volatile("movb %%fs:(%w1), %b0" : "=q,q,q"(v) : "b,S,D"(offset));
+  return v;
+}
+
+DOS_ALWAYS_INLINE void hw_video_write8(uint16_t offset, uint8_t value) {
+  asm volatile("movb %b1, %%fs:(%w0)" : : "b,S,D"(offset), "q,q,q"(value));
+}
+
+DOS_ALWAYS_INLINE uint16_t hw_video_read16(uint16_t offset) {
+  if (offset == 0xFFFF) return static_cast<uint16_t>(hw_video_read8(0xFFFF) | hw_video_read8(0) << 8);
+  uint16_t v;
+  asm volatile("movw %%fs:(%w1), %w0" : "=r,r,r"(v) : "b,S,D"(offset));
+  return v;
+}
+
+DOS_ALWAYS_INLINE void hw_video_write16(uint16_t offset, uint16_t value) {
+  if (offset == 0xFFFF) {
+    hw_video_write8(0xFFFF, static_cast<uint8_t>(value));
+    hw_video_write8(0, static_cast<uint8_t>(value >> 8));
+    return;
+  }
+  asm volatile("movw %w1, %%fs:(%w0)" : : "b,S,D"(offset), "r,r,r"(value));
+}
+
+// The string stores write through ES: it is pointed at display memory for the one instruction
+// and given back, since the compiler's own code assumes ES = DS.
+DOS_ALWAYS_INLINE void hw_video_fill8(uint16_t offset, uint8_t value, uint16_t n) {
+  asm volatile(
+      "pushw %%es\n\t"
+      "pushw %%fs\n\t"
+      "popw %%es\n\t"
+      "rep stosb %%al, %%es:(%%di)\n\t"
+      "popw %%es"
+      : "+D"(offset), "+c"(n)
+      : "a"(value));
+}
+
+DOS_ALWAYS_INLINE void hw_video_fill16(uint16_t offset, uint16_t value, uint16_t n) {
+  if (dos_words_straddle(offset, n)) {
+    dos_video_fill16_straddling(offset, value, n);
+    return;
+  }
+  asm volatile(
+      "pushw %%es\n\t"
+      "pushw %%fs\n\t"
+      "popw %%es\n\t"
+      "rep stosw %%ax, %%es:(%%di)\n\t"
+      "popw %%es"
+      : "+D"(offset), "+c"(n)
+      : "a"(value));
+}
+
+// A move of one byte known at compile time (the edge columns of a latch copy) is a load and a
+// store through FS: the same read and write on the bus without the segment switch.
+DOS_ALWAYS_INLINE void hw_video_move8(uint16_t dst, uint16_t src, uint16_t n, bool backward) {
+  if (__builtin_constant_p(n) && n == 1) {
+    uint8_t latched;
+    asm volatile("movb %%fs:(%w1), %b0" : "=q,q,q"(latched) : "b,S,D"(src));
+    asm volatile("movb %b1, %%fs:(%w0)" : : "b,S,D"(dst), "q,q,q"(latched));
+    return;
+  }
+  if (backward) {
+    asm volatile(
+        "pushw %%es\n\t"
+        "pushw %%fs\n\t"
+        "popw %%es\n\t"
+        "std\n\t"
+        "rep movsb %%fs:(%%si), %%es:(%%di)\n\t"
+        "cld\n\t"
+        "popw %%es"
+        : "+D"(dst), "+S"(src), "+c"(n));
+  } else {
+    asm volatile(
+        "pushw %%es\n\t"
+        "pushw %%fs\n\t"
+        "popw %%es\n\t"
+        "rep movsb %%fs:(%%si), %%es:(%%di)\n\t"
+        "popw %%es"
+        : "+D"(dst), "+S"(src), "+c"(n));
+  }
+}
+
+DOS_ALWAYS_INLINE void hw_video_write_block8(uint16_t offset, const uint8_t* src, uint16_t n) {
+  asm volatile(
+      "pushw %%es\n\t"
+      "pushw %%fs\n\t"
+      "popw %%es\n\t"
+      "rep movsb (%%si), %%es:(%%di)\n\t"
+      "popw %%es"
+      : "+D"(offset), "+S"(src), "+c"(n)
+      :
+      : "memory");
+}
+
+DOS_ALWAYS_INLINE void hw_video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords) {
+  if (dos_words_straddle(offset, nwords)) {
+    dos_video_write_block16_straddling(offset, src, nwords);
+    return;
+  }
+  asm volatile(
+      "pushw %%es\n\t"
+      "pushw %%fs\n\t"
+      "popw %%es\n\t"
+      "rep movsw (%%si), %%es:(%%di)\n\t"
+      "popw %%es"
+      : "+D"(offset), "+S"(src), "+c"(nwords)
+      :
+      : "memory");
+}
+
+DOS_ALWAYS_INLINE void hw_video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n) {
+  asm volatile("rep movsb %%fs:(%%si), %%es:(%%di)" : "+D"(dst), "+S"(offset), "+c"(n) : : "memory");
+}
+
+DOS_ALWAYS_INLINE void hw_video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords) {
+  if (dos_words_straddle(offset, nwords)) {
+    dos_video_read_block16_straddling(dst, offset, nwords);
+    return;
+  }
+  asm volatile("rep movsw %%fs:(%%si), %%es:(%%di)" : "+D"(dst), "+S"(offset), "+c"(nwords) : : "memory");
+}
+
+// ---- Processor ------------------------------------------------------------------------------
+
+// The mailbox shared with the retrace interrupt is read and written between these: they are
+// barriers for the compiler too.
+DOS_ALWAYS_INLINE void hw_disable_interrupts(void) { asm volatile("cli" : : : "memory"); }
+DOS_ALWAYS_INLINE void hw_enable_interrupts(void) { asm volatile("sti" : : : "memory"); }
