@@ -10,7 +10,7 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 execute_process(COMMAND gcc -print-file-name=include OUTPUT_VARIABLE MX_DOS_GCC_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(MX_DOS_TARGET_FLAGS
-    "-m16 -march=i386 -Os -ffreestanding -fno-pie -fno-stack-protector -fcf-protection=none"
+    "-m16 -march=i386 -Os -fomit-frame-pointer -ffreestanding -fno-pie -fno-stack-protector -fcf-protection=none"
     " -fno-asynchronous-unwind-tables -mpreferred-stack-boundary=2"
     " -nostdinc -isystem ${CMAKE_CURRENT_LIST_DIR}/include -isystem ${MX_DOS_GCC_INCLUDE}")
 string(CONCAT MX_DOS_TARGET_FLAGS ${MX_DOS_TARGET_FLAGS})
