@@ -18,24 +18,37 @@ void mx_copy_video_rect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t 
                                        static_cast<uint16_t>(x0 >> 2));
   RectSpan s;
   if (rect_span(x0, y0, x1, y1, &s)) {
-    const uint16_t source_step = rect_line_step(source_bpl, s);
-    const uint16_t dest_step = rect_line_step(dest_bpl, s);
-    for (int16_t line = 0; line < s.lines; ++line) {
-      hw_out8(0x3C5, s.left);
-      hw_video_move8(dst++, src++, 1, false);
-      if (s.n >= 1) {
-        if (s.n >= 2) {
-          const uint16_t middle = static_cast<uint16_t>(s.n - 1);
-          hw_out8(0x3C5, 0x0F);
-          hw_video_move8(dst, src, middle, false);
-          dst = static_cast<uint16_t>(dst + middle);
-          src = static_cast<uint16_t>(src + middle);
-        }
-        hw_out8(0x3C5, s.right);
-        hw_video_move8(dst++, src++, 1, false);
-      }
-      src = static_cast<uint16_t>(src + source_step);
-      dst = static_cast<uint16_t>(dst + dest_step);
+    // As the fills: the span's shape decided once, a loop for each.
+    const uint8_t left = s.left, right = s.right;
+    int16_t lines = s.lines;
+    if (s.n < 1) {
+      do {
+        hw_out8(0x3C5, left);
+        hw_video_move8(dst, src, 1, false);
+        src = static_cast<uint16_t>(src + source_bpl);
+        dst = static_cast<uint16_t>(dst + dest_bpl);
+      } while (--lines != 0);
+    } else if (s.n == 1) {
+      do {
+        hw_out8(0x3C5, left);
+        hw_video_move8(dst, src, 1, false);
+        hw_out8(0x3C5, right);
+        hw_video_move8(static_cast<uint16_t>(dst + 1), static_cast<uint16_t>(src + 1), 1, false);
+        src = static_cast<uint16_t>(src + source_bpl);
+        dst = static_cast<uint16_t>(dst + dest_bpl);
+      } while (--lines != 0);
+    } else {
+      const uint16_t last = static_cast<uint16_t>(s.n), middle = static_cast<uint16_t>(s.n - 1);
+      do {
+        hw_out8(0x3C5, left);
+        hw_video_move8(dst, src, 1, false);
+        hw_out8(0x3C5, 0x0F);
+        hw_video_move8(static_cast<uint16_t>(dst + 1), static_cast<uint16_t>(src + 1), middle, false);
+        hw_out8(0x3C5, right);
+        hw_video_move8(static_cast<uint16_t>(dst + last), static_cast<uint16_t>(src + last), 1, false);
+        src = static_cast<uint16_t>(src + source_bpl);
+        dst = static_cast<uint16_t>(dst + dest_bpl);
+      } while (--lines != 0);
     }
   }
   hw_out8(0x3CF, 0xFF);  // index still 08h: Bit Mask back to FFh

@@ -11,7 +11,5 @@ void mx_fill_rect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t page,
   const uint8_t c = static_cast<uint8_t>(colour);
   hw_out8(0x3C4, 0x02);  // Map Mask; from here on only the data port
   RectSpan s;
-  if (!rect_span(x0, y0, x1, y1, &s)) return;
-  const uint16_t step = rect_line_step(bpl, s);
-  for (int16_t line = 0; line < s.lines; ++line) dest = static_cast<uint16_t>(write_span_line(dest, s, c) + step);
+  if (rect_span(x0, y0, x1, y1, &s)) fill_span<false>(dest, s, bpl, c, 0);
 }

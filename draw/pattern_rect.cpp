@@ -19,16 +19,9 @@ void mx_pattern_rect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t pa
   }
   hw_out16(0x3CE, 0x0008);  // Bit Mask 00h: stores take the latches
 
-  uint16_t row = static_cast<uint16_t>(pattern_scratch + (y0 & 3));  // anchored at the page's line 0
+  const uint16_t row = static_cast<uint16_t>(pattern_scratch + (y0 & 3));  // anchored at the page's line 0
   uint16_t dest = static_cast<uint16_t>(page + static_cast<uint32_t>(static_cast<uint16_t>(y0)) * bpl + static_cast<uint16_t>(x0 >> 2));
   RectSpan s;
-  if (rect_span(x0, y0, x1, y1, &s)) {
-    const uint16_t step = rect_line_step(bpl, s);
-    for (int16_t line = 0; line < s.lines; ++line) {
-      hw_video_read8(row);  // the latches now hold this line's pattern row
-      row = row == 0xFFFF ? pattern_scratch : static_cast<uint16_t>(row + 1);
-      dest = static_cast<uint16_t>(write_span_line(dest, s, 0) + step);
-    }
-  }
+  if (rect_span(x0, y0, x1, y1, &s)) fill_span<true>(dest, s, bpl, 0, row);
   hw_out8(0x3CF, 0xFF);  // index still 08h: Bit Mask back to FFh
 }
