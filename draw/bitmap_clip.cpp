@@ -15,14 +15,15 @@
 
 enum ClipAxes : uint8_t { clip_x = 1, clip_y = 2 };
 
-static uint16_t put_clipped(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap, uint8_t axes, bool masked) {
+template <bool kMasked>
+static uint16_t put_clipped(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap, uint8_t axes) {
   const DisplayState& ds = display_state;
   const uint8_t* pixels = bitmap_pixels(bitmap);
   const int16_t w = bitmap->width, h = bitmap->height;
   const uint8_t p = static_cast<uint8_t>(x & 3);
   int16_t col = (axes & clip_x) ? static_cast<int16_t>(x >> 2) : static_cast<int16_t>(static_cast<uint16_t>(x) >> 2);
   int16_t skip_rows = 0, rows = h;
-  int16_t a = 0, b = 0, v = w, e = 0;
+  int16_t a = 0, v = w, e = 0;
 
   if (axes & clip_y) {
     const int16_t d = static_cast<int16_t>(ds.clip_top - y);
@@ -43,7 +44,6 @@ static uint16_t put_clipped(int16_t x, int16_t y, uint16_t page, const PlanarBit
       if (d >= w) return 1;
       col = ds.clip_left;
       a = d;
-      b = d;
       v = static_cast<int16_t>(w - d);
       e = 1;
     } else {
@@ -51,34 +51,34 @@ static uint16_t put_clipped(int16_t x, int16_t y, uint16_t page, const PlanarBit
       if (f < 0) return 1;
       if (f < w) {  // the right edge cuts this block or those one column further right
         v = static_cast<int16_t>(f + 1);
-        b = static_cast<int16_t>(w - v);
         e = -1;
       }
     }
   }
 
+  // Whatever is cut, each row of a block begins w bytes after the last in the bitmap and a line
+  // further on the page.
   const uint16_t bpl = ds.bytes_per_line;
   const uint8_t* source = pixels + skip_rows * w + a;
   uint16_t start = static_cast<uint16_t>(page + static_cast<uint32_t>(static_cast<uint16_t>(y)) * bpl + static_cast<uint16_t>(col));
-  uint16_t dest_step = static_cast<uint16_t>(bpl - v);
   uint8_t planes = static_cast<uint8_t>(0x11 << p);
   hw_out8(0x3C4, 0x02);
   for (int k = 0; k < 4; ++k) {
     hw_out8(0x3C5, planes);
-    const uint8_t* src = source;
-    uint16_t dest = start;
-    for (int16_t r = 0; r < rows; ++r) {
-      if (v > 0) put_row(dest, src, static_cast<uint16_t>(v), masked);
-      src += v + b;
-      dest = static_cast<uint16_t>(dest + v + dest_step);
+    if (v > 0) {
+      const uint8_t* src = source;
+      uint16_t dest = start;
+      for (int16_t r = rows; r > 0; --r) {
+        put_row<kMasked>(dest, src, static_cast<uint16_t>(v));
+        src += w;
+        dest = static_cast<uint16_t>(dest + bpl);
+      }
     }
     source += w * h;
     const bool wrapped = planes & 0x80;
     planes = rotate_left(planes);
     if (wrapped) {
       v = static_cast<int16_t>(v + e);
-      b = static_cast<int16_t>(b - e);
-      dest_step = static_cast<uint16_t>(dest_step - e);
       if (e == 1)
         source -= 1;
       else
@@ -89,20 +89,20 @@ static uint16_t put_clipped(int16_t x, int16_t y, uint16_t page, const PlanarBit
 }
 
 uint16_t mx_put_bitmap_clip_x(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap) {
-  return put_clipped(x, y, page, bitmap, clip_x, false);
+  return put_clipped<false>(x, y, page, bitmap, clip_x);
 }
 uint16_t mx_put_bitmap_clip_y(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap) {
-  return put_clipped(x, y, page, bitmap, clip_y, false);
+  return put_clipped<false>(x, y, page, bitmap, clip_y);
 }
 uint16_t mx_put_bitmap_clip_xy(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap) {
-  return put_clipped(x, y, page, bitmap, clip_x | clip_y, false);
+  return put_clipped<false>(x, y, page, bitmap, clip_x | clip_y);
 }
 uint16_t mx_put_masked_bitmap_clip_x(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap) {
-  return put_clipped(x, y, page, bitmap, clip_x, true);
+  return put_clipped<true>(x, y, page, bitmap, clip_x);
 }
 uint16_t mx_put_masked_bitmap_clip_y(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap) {
-  return put_clipped(x, y, page, bitmap, clip_y, true);
+  return put_clipped<true>(x, y, page, bitmap, clip_y);
 }
 uint16_t mx_put_masked_bitmap_clip_xy(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap) {
-  return put_clipped(x, y, page, bitmap, clip_x | clip_y, true);
+  return put_clipped<true>(x, y, page, bitmap, clip_x | clip_y);
 }

@@ -3,7 +3,8 @@
 #include "draw/draw.h"
 #include "platform/hw.h"
 
-static void put_forward(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap, bool masked) {
+template <bool kMasked>
+static void put_forward(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap) {
   const uint16_t bpl = display_state.bytes_per_line;
   const uint16_t w = bitmap->width, h = bitmap->height;
   const uint8_t* src = bitmap_pixels(bitmap);
@@ -13,8 +14,8 @@ static void put_forward(uint16_t x, uint16_t y, uint16_t page, const PlanarBitma
   for (int k = 0; k < 4; ++k) {
     hw_out8(0x3C5, planes);
     uint16_t dest = start;
-    for (uint16_t r = 0; r < h; ++r) {
-      put_row(dest, src, w, masked);
+    for (uint16_t r = h; r != 0; --r) {
+      put_row<kMasked>(dest, src, w);
       src += w;
       dest = static_cast<uint16_t>(dest + bpl);
     }
@@ -25,7 +26,8 @@ static void put_forward(uint16_t x, uint16_t y, uint16_t page, const PlanarBitma
 }
 
 // Bitmap pixel (bx, r) to page pixel (x - bx, y + r): each row is stored at decreasing offsets.
-static void put_mirrored(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap, bool masked) {
+template <bool kMasked>
+static void put_mirrored(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap) {
   const uint16_t bpl = display_state.bytes_per_line;
   const uint16_t w = bitmap->width, h = bitmap->height;
   const uint8_t* src = bitmap_pixels(bitmap);
@@ -35,13 +37,14 @@ static void put_mirrored(uint16_t x, uint16_t y, uint16_t page, const PlanarBitm
   for (int k = 0; k < 4; ++k) {
     hw_out8(0x3C5, planes);
     uint16_t dest = start;
-    for (uint16_t r = 0; r < h; ++r) {
-      for (uint16_t i = 0; i < w; ++i) {
-        const uint8_t c = *src++;
-        if (!masked || c != 0) hw_video_write8(dest, c);
-        dest = static_cast<uint16_t>(dest - 1);
+    for (uint16_t r = h; r != 0; --r) {
+      if (kMasked) {
+        hw_video_write_masked8(dest, src, w, true);
+      } else {
+        for (uint16_t i = 0; i < w; ++i) hw_video_write8(static_cast<uint16_t>(dest - i), src[i]);
       }
-      dest = static_cast<uint16_t>(dest + bpl + w);
+      src += w;
+      dest = static_cast<uint16_t>(dest + bpl);
     }
     const bool wrapped = planes & 0x01;  // that block went to plane 0
     planes = rotate_right(planes);
@@ -49,22 +52,22 @@ static void put_mirrored(uint16_t x, uint16_t y, uint16_t page, const PlanarBitm
   }
 }
 
-void mx_put_bitmap(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap) { put_forward(x, y, page, bitmap, false); }
+void mx_put_bitmap(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap) { put_forward<false>(x, y, page, bitmap); }
 
 void mx_put_masked_bitmap(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap) {
-  put_forward(x, y, page, bitmap, true);
+  put_forward<true>(x, y, page, bitmap);
 }
 
 void mx_put_bitmap_mirror(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap, uint16_t mirror) {
   if (mirror != 0)
-    put_mirrored(x, y, page, bitmap, false);
+    put_mirrored<false>(x, y, page, bitmap);
   else
-    put_forward(x, y, page, bitmap, false);
+    put_forward<false>(x, y, page, bitmap);
 }
 
 void mx_put_masked_bitmap_mirror(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap, uint16_t mirror) {
   if (mirror != 0)
-    put_mirrored(x, y, page, bitmap, true);
+    put_mirrored<true>(x, y, page, bitmap);
   else
-    put_forward(x, y, page, bitmap, true);
+    put_forward<true>(x, y, page, bitmap);
 }

@@ -16,10 +16,10 @@ static inline const uint8_t* bitmap_pixels(const PlanarBitmap* bitmap) { return 
 
 // One row of w bytes to consecutive offsets: opaque as words and an odd last byte, masked as
 // the bytes that are not colour 0.
-static inline void put_row(uint16_t dest, const uint8_t* src, uint16_t w, bool masked) {
-  if (masked) {
-    for (uint16_t i = 0; i < w; ++i)
-      if (src[i] != 0) hw_video_write8(static_cast<uint16_t>(dest + i), src[i]);
+template <bool kMasked>
+static inline void put_row(uint16_t dest, const uint8_t* src, uint16_t w) {
+  if (kMasked) {
+    hw_video_write_masked8(dest, src, w, false);
     return;
   }
   const uint16_t words = static_cast<uint16_t>(w >> 1);

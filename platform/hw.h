@@ -25,6 +25,9 @@ void hw_video_fill16(uint16_t offset, uint16_t value, uint16_t n);     // repeat
 void hw_video_move8(uint16_t dst, uint16_t src, uint16_t n, bool backward); // repeated byte move inside the window; backward walks down
 void hw_video_write_block8(uint16_t offset, const uint8_t* src, uint16_t n);        // n bytes from ordinary memory, upward
 void hw_video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords);  // nwords words from ordinary memory, upward
+// n bytes from ordinary memory, upward from src, but those that are 0: the display keeps its
+// byte there. Stored at offset upward, or downward from it when backward.
+void hw_video_write_masked8(uint16_t offset, const uint8_t* src, uint16_t n, bool backward);
 void hw_video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n);               // n bytes into ordinary memory, upward
 void hw_video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords);         // nwords words into ordinary memory, upward
 

@@ -164,6 +164,45 @@ DOS_ALWAYS_INLINE void hw_video_write_block16(uint16_t offset, const uint8_t* sr
       : "memory");
 }
 
+// The bitmap puts' transparent rows: lodsb, test, and a store only for a colour other than 0.
+DOS_ALWAYS_INLINE void hw_video_write_masked8(uint16_t offset, const uint8_t* src, uint16_t n, bool backward) {
+  if (n == 0) return;  // LOOP would go round 65,536 times
+  if (backward) {
+    asm volatile(
+        "1:\n\t"
+        "lodsb (%%si), %%al\n\t"
+        "testb %%al, %%al\n\t"
+        "jz 2f\n\t"
+        "movb %%al, %%fs:(%%di)\n"
+        "2:\n\t"
+        "decw %%di\n\t"
+        "loop 1b"
+        : "+D"(offset), "+S"(src), "+c"(n)
+        :
+        : "eax", "memory");
+  } else {
+    asm volatile(
+        "pushw %%es\n\t"
+        "pushw %%fs\n\t"
+        "popw %%es\n"
+        "1:\n\t"
+        "lodsb (%%si), %%al\n\t"
+        "testb %%al, %%al\n\t"
+        "jz 2f\n\t"
+        "stosb %%al, %%es:(%%di)\n\t"
+        "loop 1b\n\t"
+        "jmp 3f\n"
+        "2:\n\t"
+        "incw %%di\n\t"
+        "loop 1b\n"
+        "3:\n\t"
+        "popw %%es"
+        : "+D"(offset), "+S"(src), "+c"(n)
+        :
+        : "eax", "memory");
+  }
+}
+
 DOS_ALWAYS_INLINE void hw_video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n) {
   asm volatile("rep movsb %%fs:(%%si), %%es:(%%di)" : "+D"(dst), "+S"(offset), "+c"(n) : : "memory");
 }

@@ -136,6 +136,34 @@ TEST_F(VgaMemory, OffsetsWrapAtSixtyFourKilobytes) {
   EXPECT_EQ(back[1], 0x12);
 }
 
+// A masked row stores the bytes that are not 0, upward or downward, wrapping at 64 KB, in the
+// virtual time of as many single byte stores.
+TEST_F(VgaMemory, MaskedRowStoresAllButColourZero) {
+  struct Case {
+    uint16_t offset;
+    bool backward;
+  };
+  const Case cases[] = {{100, false}, {100, true}, {0xFFFE, false}, {0x0001, true}};
+  const uint8_t row[] = {5, 0, 7, 0, 0, 9};
+  map_mask(0x01);
+  for (const Case& c : cases) {
+    auto at = [&](int i) { return static_cast<uint16_t>(c.backward ? c.offset - i : c.offset + i); };
+    for (int i = 0; i < 6; ++i) m().vga().memory().plane(0)[at(i)] = 0xEE;
+    const sim::Time before = m().now();
+    hw_video_write_masked8(c.offset, row, sizeof row, c.backward);
+    const sim::Time masked = m().now() - before;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(plane(0, at(i)), row[i] != 0 ? row[i] : 0xEE) << c.offset << " " << i;
+    const sim::Time single_start = m().now();
+    for (int i = 0; i < 6; ++i)
+      if (row[i] != 0) hw_video_write8(at(i), row[i]);
+    EXPECT_EQ(masked, m().now() - single_start) << c.offset;
+  }
+  const sim::Time before = m().now();
+  hw_video_write_masked8(200, row, 0, false);
+  EXPECT_EQ(m().now(), before);
+  EXPECT_EQ(plane(0, 200), 0x00);
+}
+
 TEST_F(VgaMemory, TextModeLeavesTheA000WindowUnmapped) {
   hw_bios_set_mode(0x03);
   hw_video_write8(0, 0x55);
