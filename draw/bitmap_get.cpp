@@ -21,7 +21,7 @@ void mx_get_bitmap(uint16_t x, uint16_t y, uint16_t width, uint16_t height, uint
     const uint8_t plane = static_cast<uint8_t>((x + k) & 3);
     hw_out8(0x3CF, plane);
     uint16_t src = start;
-    for (uint8_t r = 0; r < h; ++r) {
+    for (uint8_t r = h; r != 0; --r) {
       if (words != 0) hw_video_read_block16(dst, src, words);
       if (w & 1) dst[w - 1] = hw_video_read8(static_cast<uint16_t>(src + w - 1));
       dst += w;
