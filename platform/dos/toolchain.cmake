@@ -8,9 +8,11 @@ set(CMAKE_CXX_COMPILER g++)
 set(CMAKE_ASM_COMPILER gcc)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
+# Each function and datum goes in a section of its own and the link drops the ones a program
+# never reaches (--gc-sections): a .COM holds only what it uses of the library.
 execute_process(COMMAND gcc -print-file-name=include OUTPUT_VARIABLE MX_DOS_GCC_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(MX_DOS_TARGET_FLAGS
-    "-m16 -march=i386 -Os -fomit-frame-pointer -ffreestanding -fno-pie -fno-stack-protector -fcf-protection=none"
+    "-m16 -march=i386 -Os -fomit-frame-pointer -ffunction-sections -fdata-sections -ffreestanding -fno-pie -fno-stack-protector -fcf-protection=none"
     " -fno-asynchronous-unwind-tables -mpreferred-stack-boundary=2"
     " -nostdinc -isystem ${CMAKE_CURRENT_LIST_DIR}/include -isystem ${MX_DOS_GCC_INCLUDE}")
 string(CONCAT MX_DOS_TARGET_FLAGS ${MX_DOS_TARGET_FLAGS})
@@ -20,4 +22,4 @@ set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
 # includes platform/hw.h), so a port write or a store in a drawing loop is an instruction there.
 set(CMAKE_CXX_FLAGS_INIT
     "${MX_DOS_TARGET_FLAGS} -include ${CMAKE_CURRENT_LIST_DIR}/hw_inline.h -nostdinc++ -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-use-cxa-atexit")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -no-pie -Wl,--no-dynamic-linker -Wl,-z,noexecstack -Wl,--build-id=none -Wl,--no-warn-rwx-segments")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -no-pie -Wl,--no-dynamic-linker -Wl,-z,noexecstack -Wl,--build-id=none -Wl,--gc-sections -Wl,--no-warn-rwx-segments")
