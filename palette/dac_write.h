@@ -5,13 +5,26 @@
 
 #include <stdint.h>
 
+#include "display/status_poll.h"
+#include "platform/hw.h"
+
 struct RetraceGroups {
   int16_t left;    // colours of this group still to go, less one
   int16_t reload;  // group size less one
 };
 
 void retrace_groups_begin(RetraceGroups* groups, int16_t group_size);  // waits for a retrace start
-void retrace_groups_next(RetraceGroups* groups);                      // after each colour
+
+// After each colour; inline, as it runs once per colour of a load.
+inline void retrace_groups_next(RetraceGroups* groups) {
+  if (--groups->left < 0) {
+    poll_status_while(0x08, 0x00);  // until a retrace is in progress
+    groups->left = groups->reload;
+  }
+}
 
 // Index to the DAC Address Write Mode register, then red, green and blue to the data register.
-void dac_write_colour(uint8_t index, const uint8_t* rgb);
+inline void dac_write_colour(uint8_t index, const uint8_t* rgb) {
+  hw_out8(0x3C8, index);
+  hw_out8_block(0x3C9, rgb, 3);
+}
