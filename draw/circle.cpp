@@ -111,11 +111,10 @@ class CircleWalk {
   bool diagonal_ = false;
 };
 
-// Span end masks by the end pixel's plane p: planes p..3 at a left end, 0..p at a right end.
-constexpr uint8_t span_left_end[4] = {0xFF, 0xEE, 0xCC, 0x88};
-constexpr uint8_t span_right_end[4] = {0x11, 0x33, 0x77, 0xFF};
-
-inline uint8_t plane_of(uint8_t planes) { return planes & 0x01 ? 0 : planes & 0x02 ? 1 : planes & 0x04 ? 2 : 3; }
+// Span end masks from the end pixel's plane mask (11h, 22h, 44h, 88h for plane p): planes p..3 at
+// a left end (FFh, EEh, CCh, 88h), planes 0..p at a right end (11h, 33h, 77h, FFh).
+inline uint8_t span_left_end(uint8_t planes) { return static_cast<uint8_t>(~(planes - 0x11)); }
+inline uint8_t span_right_end(uint8_t planes) { return static_cast<uint8_t>(planes + planes - 0x11); }
 
 // n whole bytes from start, all planes: 16-bit stores of the colour in both bytes, then one byte.
 inline void fill_run(uint16_t start, uint16_t n, uint8_t c) {
@@ -128,8 +127,8 @@ inline void fill_run(uint16_t start, uint16_t n, uint8_t c) {
 // included: first row from left.first to right.first, second row likewise. The run length is
 // taken from the second row; both rows share their columns.
 inline void fill_spans(const PointPair& left, const PointPair& right, uint8_t c) {
-  const uint8_t left_mask = span_left_end[plane_of(left.planes)];
-  const uint8_t right_mask = span_right_end[plane_of(right.planes)];
+  const uint8_t left_mask = span_left_end(left.planes);
+  const uint8_t right_mask = span_right_end(right.planes);
   if (right.first == left.first) {  // both ends in one byte
     hw_out8(0x3C5, static_cast<uint8_t>(right_mask & left_mask));
     hw_video_write8(left.first, c);
@@ -148,17 +147,23 @@ inline void fill_spans(const PointPair& left, const PointPair& right, uint8_t c)
   fill_run(static_cast<uint16_t>(left.first + 1), n, c);
 }
 
+// The two points of a pair: one Map Mask write, two stores.
+inline void put_pair(const PointPair& q, uint8_t c) {
+  hw_out8(0x3C5, q.planes);
+  hw_video_write8(q.first, c);
+  hw_video_write8(q.second, c);
+}
+
 }  // namespace
 
 void mx_circle(uint16_t x, uint16_t y, uint16_t diameter, uint16_t colour, uint16_t page) {
   const uint8_t c = static_cast<uint8_t>(colour);
   CircleWalk walk(x, y, diameter, page);
   while (walk.next()) {
-    for (const PointPair& q : walk.pair) {
-      hw_out8(0x3C5, q.planes);
-      hw_video_write8(q.first, c);
-      hw_video_write8(q.second, c);
-    }
+    put_pair(walk.pair[0], c);
+    put_pair(walk.pair[1], c);
+    put_pair(walk.pair[2], c);
+    put_pair(walk.pair[3], c);
     walk.move();
   }
 }
