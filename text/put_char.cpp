@@ -9,28 +9,45 @@ uint16_t mx_char_width(uint16_t ch) {
   return record != nullptr ? record[font_state.font_height] : 0;
 }
 
-// Each row byte, shifted by x mod 4, spans three 4-pixel columns; a column gets a Map Mask and
-// one store only when some of its pixels are set, so clear pixels keep what lies beneath.
+namespace {
+
+// One 4-pixel column of a glyph row: its Map Mask (index and value in one word) and one store,
+// only when some of its pixels are set, so clear pixels keep what lies beneath.
+inline void put_column(uint16_t dest, uint8_t mask, uint8_t colour) {
+  if (mask == 0) return;
+  hw_out16(0x3C4, static_cast<uint16_t>(mask << 8 | 0x02));
+  hw_video_write8(dest, colour);
+}
+
+// The rows of a glyph from dest down, each turned by the translation first when there is one.
+template <bool kTranslated>
+void put_rows(const uint8_t* row, uint8_t rows, uint16_t dest, uint16_t bpl, uint8_t shift, uint8_t colour,
+              const uint8_t* translation) {
+  for (; rows != 0; --rows, ++row, dest = static_cast<uint16_t>(dest + bpl)) {
+    uint8_t g = *row;
+    if (g == 0) continue;
+    if (kTranslated) g = translation[g];
+    const uint16_t v = static_cast<uint16_t>(g << shift);  // at most 11 bits
+    put_column(dest, static_cast<uint8_t>(v & 0x0F), colour);
+    put_column(static_cast<uint16_t>(dest + 1), static_cast<uint8_t>(v >> 4 & 0x0F), colour);
+    put_column(static_cast<uint16_t>(dest + 2), static_cast<uint8_t>(v >> 8), colour);
+  }
+}
+
+}  // namespace
+
+// Each row byte, shifted by x mod 4, spans three 4-pixel columns.
 uint16_t mx_put_char(uint16_t ch, uint16_t x, uint16_t y, uint16_t page, uint16_t colour) {
   const FontState& f = font_state;
-  const uint8_t* row = glyph_record(ch);
-  if (row == nullptr) return f.font_width;  // no font made current yet: nothing to draw
+  const uint8_t* const record = glyph_record(ch);
+  if (record == nullptr) return f.font_width;  // no font made current yet: nothing to draw
   const uint16_t bpl = display_state.bytes_per_line;
-  uint16_t dest = static_cast<uint16_t>(page + static_cast<uint32_t>(y) * bpl + (x >> 2));
+  const uint16_t dest = static_cast<uint16_t>(page + static_cast<uint32_t>(y) * bpl + (x >> 2));
   const uint8_t shift = static_cast<uint8_t>(x & 3);
   const uint8_t c = static_cast<uint8_t>(colour);
-  const uint8_t* translation = f.row_translation;
-  for (uint8_t r = 0; r < f.font_height; ++r, dest = static_cast<uint16_t>(dest + bpl)) {
-    uint8_t g = row[r];
-    if (g == 0) continue;
-    if (translation != nullptr) g = translation[g];
-    uint16_t v = static_cast<uint16_t>(g << shift);
-    for (uint8_t k = 0; k < 3; ++k, v = static_cast<uint16_t>(v >> 4)) {
-      uint8_t m = static_cast<uint8_t>(v & 0x0F);
-      if (m == 0) continue;
-      hw_out16(0x3C4, static_cast<uint16_t>(m << 8 | 0x02));  // Map Mask, index and value together
-      hw_video_write8(static_cast<uint16_t>(dest + k), c);
-    }
-  }
-  return f.font_width != 0 ? f.font_width : row[f.font_height];
+  if (f.row_translation != nullptr)
+    put_rows<true>(record, f.font_height, dest, bpl, shift, c, f.row_translation);
+  else
+    put_rows<false>(record, f.font_height, dest, bpl, shift, c, nullptr);
+  return f.font_width != 0 ? f.font_width : record[f.font_height];
 }
