@@ -28,6 +28,9 @@ constexpr uint8_t kSamples = 7;  // samples per figure, of which the median coun
 constexpr uint8_t kBallColumns = 8, kBallLines = 32;
 uint8_t ball_bytes[2 + 4 * kBallColumns * kBallLines];
 uint8_t capture_bytes[sizeof ball_bytes];
+constexpr uint8_t kWideColumns = 64, kWideLines = 32;  // 256 x 32: rows long enough to hide their cost
+uint8_t wide_bytes[2 + 4 * kWideColumns * kWideLines];
+PlanarBitmap* wide = reinterpret_cast<PlanarBitmap*>(wide_bytes);
 const PlanarBitmap* ball = reinterpret_cast<const PlanarBitmap*>(ball_bytes);
 PlanarBitmap* capture = reinterpret_cast<PlanarBitmap*>(capture_bytes);
 
@@ -37,20 +40,24 @@ const char caption[] = "Tripple Buffering and interrupt driven";
 constexpr uint16_t kPaletteColours = 60;  // one group, begun at a retrace start, no wait after it
 uint8_t palette[3 * kPaletteColours];
 
-// The shaded ball of concentric discs, as the demo draws and captures it.
+// The shaded ball of concentric discs, as the demo draws and captures it; the wide bitmap's size.
 void make_ball(void) {
   for (uint16_t r = 16; r >= 1; --r)
     mx_filled_circle(static_cast<uint16_t>(16 - r), static_cast<uint16_t>(16 - r), static_cast<uint16_t>(2 * r),
                      static_cast<uint16_t>(32 - r), kPage2);
   mx_get_bitmap(0, 0, kBallColumns, kBallLines, kPage2, reinterpret_cast<PlanarBitmap*>(ball_bytes));
+  wide->width = kWideColumns;
+  wide->height = kWideLines;
 }
 
 // The state every check starts from: display memory cleared but for a source page of varied
-// pixels, the colour table's first entries one grey, the capture empty but for its header.
+// pixels, the colour table's first entries one grey, the ball's capture empty but for its
+// header, the wide bitmap a pattern.
 void prepare(void) {
   memset(capture_bytes, 0, sizeof capture_bytes);
   capture->width = kBallColumns;
   capture->height = kBallLines;
+  for (uint16_t i = 2; i < sizeof wide_bytes; ++i) wide_bytes[i] = static_cast<uint8_t>(i * 7);
   mx_clear_video_memory();
   mx_pattern_rect(0, 0, 320, 200, kPage1, pattern);
   for (uint16_t d = 10; d < 160; d += 20) mx_circle(static_cast<uint16_t>(d / 2), static_cast<uint16_t>(d / 4), d, d, kPage1);
@@ -143,7 +150,7 @@ RefCircle circle_start(uint16_t x, uint16_t y, uint16_t d, uint16_t page, uint8_
 
 RefSpan full_fill, small_fill, full_pattern;
 RefCopy full_copy, half_shift;
-RefBitmap get_blocks, put_blocks, masked_blocks, clipped_blocks, mirror_blocks;
+RefBitmap get_blocks, wide_get_blocks, wide_put_blocks, put_blocks, masked_blocks, clipped_blocks, mirror_blocks;
 RefText caption_text;
 RefPalette palette_load;
 RefCircle outline, disc;
@@ -171,6 +178,13 @@ void set_up_references(void) {
     get_blocks.block[k] = RefBlock{b.video, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(capture_pixels + k * 8 * 32)),
                                    b.rows, b.width, b.video_skip, b.memory_skip, b.plane, 0};
   }
+  // The wide bitmap: a capture of the source page at x = 30, put back at x = 33 on the other.
+  wide_put_blocks = unclipped_blocks(33, 150, kPage0, wide, false);
+  wide_get_blocks = unclipped_blocks(30, 100, kPage1, wide, false);
+  for (int k = 0; k < 4; ++k) {  // the capture's blocks are in bitmap order: page plane (x + k) mod 4
+    RefBlock& b = wide_get_blocks.block[k];
+    b.memory = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(wide_bytes + 2 + k * kWideColumns * kWideLines));
+  }
   put_blocks = unclipped_blocks(1, 10, kPage0, ball, false);
   masked_blocks = unclipped_blocks(150, 90, kPage0, ball, false);
   mirror_blocks = unclipped_blocks(150, 90, kPage0, ball, true);
@@ -183,6 +197,12 @@ void set_up_references(void) {
   palette_load = RefPalette{palette, kPaletteColours, 0};
   outline = circle_start(100, 40, 120, kPage0, 12);
   disc = circle_start(100, 40, 120, kPage0, 13);
+}
+
+// The caption a character at a time, as the formatted output draws it once formatted.
+void put_caption(void) {
+  uint16_t x = 2;
+  for (const char* c = caption; *c != 0; ++c) x = static_cast<uint16_t>(x + mx_put_char(static_cast<uint8_t>(*c), x, 120, kPage0, 20));
 }
 
 struct Pair {
@@ -202,6 +222,9 @@ const Pair pairs[] = {
     {"shift 304 x 100", [] { mx_shift_rect(12, 50, 311, 149, 0, 0, kPage1); }, [] { ref_shift(&half_shift); }, 4, false},
     {"get bitmap 32 x 32", [] { mx_get_bitmap(64, 20, kBallColumns, kBallLines, kPage1, capture); }, [] { ref_get(&get_blocks); },
      32, false},
+    {"get bitmap 256 x 32", [] { mx_get_bitmap(30, 100, kWideColumns, kWideLines, kPage1, wide); },
+     [] { ref_get(&wide_get_blocks); }, 4, false},
+    {"put bitmap 256 x 32", [] { mx_put_bitmap(33, 150, kPage0, wide); }, [] { ref_put(&wide_put_blocks); }, 4, false},
     {"put bitmap 32 x 32", [] { mx_put_bitmap(1, 10, kPage0, ball); }, [] { ref_put(&put_blocks); }, 32, false},
     {"masked put 32 x 32", [] { mx_put_masked_bitmap(150, 90, kPage0, ball); }, [] { ref_put_masked(&masked_blocks); }, 16,
      false},
@@ -211,7 +234,8 @@ const Pair pairs[] = {
      [] { ref_put_masked_mirror(&mirror_blocks); }, 16, false},
     {"circle d = 120", [] { mx_circle(100, 40, 120, 12, kPage0); }, [] { ref_circle(&outline); }, 16, false},
     {"filled circle d = 120", [] { mx_filled_circle(100, 40, 120, 13, kPage0); }, [] { ref_filled_circle(&disc); }, 4, false},
-    {"text, 38 characters", [] { mx_printf(2, 120, kPage0, 20, caption); }, [] { ref_text(&caption_text); }, 8, false},
+    {"printf, 38 characters", [] { mx_printf(2, 120, kPage0, 20, caption); }, [] { ref_text(&caption_text); }, 8, false},
+    {"put_char, 38 characters", put_caption, [] { ref_text(&caption_text); }, 8, false},
     {"palette, 60 colours", [] { mx_put_palette_raw(palette, kPaletteColours, 0); }, [] { ref_palette(&palette_load); }, 1, true},
 };
 
@@ -253,6 +277,7 @@ void nothing(void) {}
 uint32_t machine_hash(void) {
   uint32_t h = 2166136261u;
   for (uint16_t i = 0; i < sizeof capture_bytes; ++i) h = (h ^ capture_bytes[i]) * 16777619u;
+  for (uint16_t i = 0; i < sizeof wide_bytes; ++i) h = (h ^ wide_bytes[i]) * 16777619u;
   uint8_t bytes[768];
   hw_out8(0x3CE, 0x04);  // Read Map Select
   for (uint8_t plane = 0; plane < 4; ++plane) {

@@ -19,7 +19,9 @@
 #     waiting key, a DOS raises INT 23h for it: the exit code, 0 or 3, tells which way it came);
 #  9. headless: the break handlers, raised by hand (BREAKS.COM), make a key wait;
 # 10. headless: a divide error with the retrace timer installed (FAULT.COM) ends the program with
-#     a message and every vector given back.
+#     a message and every vector given back;
+# 11. headless: the benchmark (BENCH.COM), each drawing routine, text and the palette load beside
+#     a hand-written loop doing the same bus work, the ratios held to what the build reaches.
 # Every DOSBox run and every wait has a time limit.
 #   run_dosbox.sh DOS_BUILD_DIR HOST_BUILD_DIR
 set -euo pipefail
@@ -479,6 +481,59 @@ if wait_dosbox 60; then
   check_vectors "$dir" "divide error"
 else
   fail "divide error: DOSBox did not finish within 60 s"
+fi
+
+# ---- 11. The benchmark ------------------------------------------------------------------------
+# With a fixed number of cycles per millisecond DOSBox's interval timer counts instructions (and
+# the cycles it charges a port access), so each ratio is one of instruction counts. The limits
+# are what this build reaches with a margin of about 3% for the emulator's retrace timing, which
+# the palette load waits on: a routine that has slowed down shows. In thousandths.
+declare -A ratio_limit=(
+  ["fill 320 x 200"]=1090
+  ["fill 32 x 32"]=1150
+  ["pattern 320 x 200"]=1120
+  ["copy 318 x 200"]=1160
+  ["shift 304 x 100"]=1190
+  ["get bitmap 32 x 32"]=1780
+  ["get bitmap 256 x 32"]=1320
+  ["put bitmap 256 x 32"]=1440
+  ["put bitmap 32 x 32"]=2370
+  ["masked put 32 x 32"]=1220
+  ["masked put, clipped"]=1230
+  ["masked put, mirrored"]=1130
+  ["circle d = 120"]=1130
+  ["filled circle d = 120"]=1360
+  ["printf, 38 characters"]=1340
+  ["put_char, 38 characters"]=1280
+  ["palette, 60 colours"]=1080
+)
+dir=$(prepare bench "BENCH")
+start_dosbox "$dir"
+if wait_dosbox 120; then
+  reported=0
+  while IFS= read -r line; do
+    if [[ $line =~ ^(.+):\ [0-9]+\ ticks,\ reference\ [0-9]+\ ticks,\ ratio\ ([0-9]+)\.([0-9]{3})$ ]]; then
+      name=${BASH_REMATCH[1]}
+      got=$((10#${BASH_REMATCH[2]}${BASH_REMATCH[3]}))
+      limit=${ratio_limit[$name]:-}
+      if [ -z "$limit" ]; then
+        fail "benchmark: $line: no limit for \"$name\" here"
+        continue
+      fi
+      reported=$((reported + 1))
+      if [ "$got" -le "$limit" ]; then
+        pass "benchmark: $line (at most $((limit / 1000)).$(printf '%03d' $((limit % 1000))))"
+      else
+        fail "benchmark: $line, above $((limit / 1000)).$(printf '%03d' $((limit % 1000)))"
+      fi
+    else
+      fail "benchmark: $line"
+    fi
+  done < <(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null)
+  [ "$reported" -eq "${#ratio_limit[@]}" ] || fail "benchmark: $reported of the ${#ratio_limit[@]} routines reported"
+  check_exit_zero "$dir" "benchmark"
+else
+  fail "benchmark: DOSBox did not finish within 120 s"
 fi
 
 echo "run_dosbox: $passes passed, $failures failed"
