@@ -1,12 +1,14 @@
 // The drawing routines on the virtual PC, each beside plain memory work on the same number of
-// pixels in a linear 320 x 200 frame, in the same run: compare items_per_second (pixels per
-// second). Scan-out rendering is turned off, so only the drawing and the machine's bus model
-// are measured. virtual_us is the time the modelled ISA VGA would take for one call.
+// pixels in a linear 320 x 200 frame, in the same run: the table at the end gives each routine's
+// time per pixel against its baseline's. Scan-out rendering is turned off, so only the drawing
+// and the machine's bus model are measured. virtual_us is the time the modelled ISA VGA would
+// take for one call.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "bench/ratio_report.h"
 #include "display/display.h"
 #include "draw/draw.h"
 #include "platform/sim/machine.h"
@@ -90,6 +92,21 @@ void MemsetPageBaseline(benchmark::State& state) {
 }
 BENCHMARK(MemsetPageBaseline);
 
+// The same pixels in four planes of 16,000 bytes, a line of 80 bytes per plane at a time: the
+// least a planar rectangle fill must do, for reading the fills' ratios against.
+void MemsetPlanarPageBaseline(benchmark::State& state) {
+  std::vector<uint8_t> planes(kPage);
+  uint8_t c = 0;
+  for (auto _ : state) {
+    ++c;
+    for (int y = 0; y < kHeight; ++y)
+      for (int p = 0; p < 4; ++p) std::memset(&planes[p * (kPage / 4) + y * (kWidth / 4)], c, kWidth / 4);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kPage);
+}
+BENCHMARK(MemsetPlanarPageBaseline);
+
 // ---- 32 x 32 bitmaps --------------------------------------------------------------------------
 
 void PutBitmap32(benchmark::State& state) {
@@ -127,17 +144,19 @@ void PutMaskedBitmap32ClipXY(benchmark::State& state) {
 }
 BENCHMARK(PutMaskedBitmap32ClipXY)->Arg(0)->Arg(1)->ArgName("cut");
 
-// Rows of a 32-pixel-wide image into a linear frame, the same pixel counts as the puts.
+// H rows of W pixels of a 32-pixel-wide image into a linear frame, the same pixel counts as the
+// puts; the row length is a constant, as in a blit written for that size.
+template <int W, int H>
 void MemcpyBitmapRowsBaseline(benchmark::State& state) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   std::vector<uint8_t> frame(kPage), image(32 * 32, 7);
   for (auto _ : state) {
-    for (int r = 0; r < h; ++r) std::memcpy(&frame[(50 + r) * kWidth + 101], &image[r * 32], w);
+    for (int r = 0; r < H; ++r) std::memcpy(&frame[(50 + r) * kWidth + 101], &image[r * 32], W);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * w * h);
+  state.SetItemsProcessed(state.iterations() * W * H);
 }
-BENCHMARK(MemcpyBitmapRowsBaseline)->Args({32, 32})->Args({19, 20});
+BENCHMARK_TEMPLATE(MemcpyBitmapRowsBaseline, 32, 32);
+BENCHMARK_TEMPLATE(MemcpyBitmapRowsBaseline, 19, 20);
 
 // ---- Filled circle of diameter 100 ------------------------------------------------------------
 
@@ -202,3 +221,19 @@ void MemcpyPageBaseline(benchmark::State& state) {
 BENCHMARK(MemcpyPageBaseline);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return bench::run_with_ratios(argc, argv,
+                                {
+                                    {"FillPage", "MemsetPageBaseline", 4},
+                                    {"FillPage", "MemsetPlanarPageBaseline", 0},
+                                    {"PatternFillPage", "MemsetPageBaseline", 4},
+                                    {"CopyPage", "MemcpyPageBaseline", 4},
+                                    {"ShiftPage", "MemcpyPageBaseline", 4},
+                                    {"PutBitmap32", "MemcpyBitmapRowsBaseline<32, 32>", 4},
+                                    {"PutMaskedBitmap32", "MemcpyBitmapRowsBaseline<32, 32>", 8},
+                                    {"PutMaskedBitmap32ClipXY/cut:0", "MemcpyBitmapRowsBaseline<32, 32>", 8},
+                                    {"PutMaskedBitmap32ClipXY/cut:1", "MemcpyBitmapRowsBaseline<19, 20>", 8},
+                                    {"FilledCircle100", "MemsetDiscRowsBaseline", 8},
+                                });
+}

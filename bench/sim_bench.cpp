@@ -1,9 +1,13 @@
-// The virtual PC's hot paths beside plain memory work on the same number of pixels:
-// display-memory stores beside memset, and scan-out of a 320 x 200 frame beside a palette lookup.
+// The virtual PC's hot paths beside plain memory work on the same number of pixels: repeated
+// display-memory stores beside memset, single stores (one platform operation each) beside an
+// out-of-line call per byte, and scan-out of a 320 x 200 frame beside a palette lookup. The
+// table at the end gives each path's time per item against its baseline's.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
+
+#include "bench/ratio_report.h"
 
 #include "platform/sim/machine.h"
 
@@ -75,15 +79,18 @@ void StoreSingleBytesOnePlane(benchmark::State& state) {
 }
 BENCHMARK(StoreSingleBytesOnePlane);
 
-void MemsetSingleBytesBaseline(benchmark::State& state) {
-  std::vector<uint8_t> buf(16000);
+// What a platform operation cannot do without: a call that the compiler can see nothing of.
+__attribute__((noinline, noipa)) void store_byte(uint8_t* plane, uint16_t offset, uint8_t value) { plane[offset] = value; }
+
+void CallPerByteBaseline(benchmark::State& state) {
+  std::vector<uint8_t> buf(65536);
   for (auto _ : state) {
-    std::memset(buf.data(), 0x55, buf.size());
+    for (uint16_t o = 0; o < 16000; ++o) store_byte(buf.data(), o, static_cast<uint8_t>(o));
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * 16000);
 }
-BENCHMARK(MemsetSingleBytesBaseline);
+BENCHMARK(CallPerByteBaseline);
 
 // Scan-out of one whole 320 x 200 frame (400 scan lines, 449 in all) into indices and RGB.
 void ScanoutFrameRgb(benchmark::State& state) {
@@ -114,3 +121,14 @@ void PaletteLookupBaseline(benchmark::State& state) {
 BENCHMARK(PaletteLookupBaseline);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return bench::run_with_ratios(argc, argv,
+                                {
+                                    {"StoreRepeatedAllPlanes/scanout:0", "MemsetAllPlanesBaseline", 0},
+                                    {"StoreRepeatedAllPlanes/scanout:1", "MemsetAllPlanesBaseline", 0},
+                                    {"StoreRepeatedOnePlane", "MemsetOnePlaneBaseline", 0},
+                                    {"StoreSingleBytesOnePlane", "CallPerByteBaseline", 3},
+                                    {"ScanoutFrameRgb", "PaletteLookupBaseline", 0},
+                                });
+}
