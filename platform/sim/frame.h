@@ -1,6 +1,7 @@
 // A displayed picture: palette indices and the RGB the DAC turned them into, row by row.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
