@@ -237,7 +237,7 @@ template <class Apply>
 void Machine::run_elements(uint32_t n, Time cost, Apply&& apply) {
   uint32_t done = 0;
   if (cost == 0) {
-    if (now_ >= vga_.scan_due()) vga_.catch_up(now_);
+    vga_.show_due_lines(now_);
     apply(0, n);
     return;
   }
@@ -253,7 +253,7 @@ void Machine::run_elements(uint32_t n, Time cost, Apply&& apply) {
     }
     now_ += cost;
     if (now_ >= next_event_) serve_events();
-    if (now_ >= vga_.scan_due()) vga_.catch_up(now_);
+    vga_.show_due_lines(now_);
     apply(done, 1);
     ++done;
     end();
@@ -294,38 +294,24 @@ void Machine::video_write16(uint16_t offset, uint16_t value) {
 
 void Machine::video_fill8(uint16_t offset, uint8_t value, uint16_t n) {
   begin(0);
-  VgaMemory& mem = vga_.memory();
-  run_elements(n, costs_.video_byte, [&](uint32_t i, uint32_t k) { mem.fill(static_cast<uint16_t>(offset + i), value, k); });
+  run_elements(n, costs_.video_byte, [&](uint32_t i, uint32_t k) { vga_.mem_fill(static_cast<uint16_t>(offset + i), value, k, now_); });
   video_writes_ += n;
 }
 
 void Machine::video_fill16(uint16_t offset, uint16_t value, uint16_t n) {
   begin(0);
-  VgaMemory& mem = vga_.memory();
-  uint8_t lo = static_cast<uint8_t>(value), hi = static_cast<uint8_t>(value >> 8);
-  run_elements(n, costs_.video_word, [&](uint32_t i, uint32_t k) {
-    if (lo == hi) {
-      mem.fill(static_cast<uint16_t>(offset + 2 * i), lo, 2 * k);
-      return;
-    }
-    for (uint32_t j = i; j < i + k; ++j) {
-      mem.write(static_cast<uint16_t>(offset + 2 * j), lo);
-      mem.write(static_cast<uint16_t>(offset + 2 * j + 1), hi);
-    }
-  });
+  run_elements(n, costs_.video_word,
+               [&](uint32_t i, uint32_t k) { vga_.mem_fill_words(static_cast<uint16_t>(offset + 2 * i), value, k, now_); });
   video_writes_ += 2u * n;
 }
 
 void Machine::video_move8(uint16_t dst, uint16_t src, uint16_t n, bool backward) {
   begin(0);
-  VgaMemory& mem = vga_.memory();
   // A move reads each byte (loading the latches) and writes it back through the pipeline.
   run_elements(n, 2 * costs_.video_byte, [&](uint32_t i, uint32_t k) {
-    for (uint32_t j = i; j < i + k; ++j) {
-      uint16_t s = static_cast<uint16_t>(backward ? src - j : src + j);
-      uint16_t d = static_cast<uint16_t>(backward ? dst - j : dst + j);
-      mem.write(d, mem.read(s));
-    }
+    uint16_t s = static_cast<uint16_t>(backward ? src - i : src + i);
+    uint16_t d = static_cast<uint16_t>(backward ? dst - i : dst + i);
+    vga_.mem_move(d, s, k, backward, now_);
   });
   video_reads_ += n;
   video_writes_ += n;
@@ -333,37 +319,29 @@ void Machine::video_move8(uint16_t dst, uint16_t src, uint16_t n, bool backward)
 
 void Machine::video_write_block8(uint16_t offset, const uint8_t* src, uint16_t n) {
   begin(0);
-  VgaMemory& mem = vga_.memory();
-  run_elements(n, costs_.video_byte, [&](uint32_t i, uint32_t k) {
-    for (uint32_t j = i; j < i + k; ++j) mem.write(static_cast<uint16_t>(offset + j), src[j]);
-  });
+  run_elements(n, costs_.video_byte,
+               [&](uint32_t i, uint32_t k) { vga_.mem_write_block(static_cast<uint16_t>(offset + i), src + i, k, now_); });
   video_writes_ += n;
 }
 
 void Machine::video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords) {
   begin(0);
-  VgaMemory& mem = vga_.memory();
   run_elements(nwords, costs_.video_word, [&](uint32_t i, uint32_t k) {
-    for (uint32_t j = 2 * i; j < 2 * (i + k); ++j) mem.write(static_cast<uint16_t>(offset + j), src[j]);
+    vga_.mem_write_block(static_cast<uint16_t>(offset + 2 * i), src + 2 * i, 2 * k, now_);
   });
   video_writes_ += 2u * nwords;
 }
 
 void Machine::video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n) {
   begin(0);
-  VgaMemory& mem = vga_.memory();
-  run_elements(n, costs_.video_byte, [&](uint32_t i, uint32_t k) {
-    for (uint32_t j = i; j < i + k; ++j) dst[j] = mem.read(static_cast<uint16_t>(offset + j));
-  });
+  run_elements(n, costs_.video_byte, [&](uint32_t i, uint32_t k) { vga_.mem_read_block(dst + i, static_cast<uint16_t>(offset + i), k); });
   video_reads_ += n;
 }
 
 void Machine::video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords) {
   begin(0);
-  VgaMemory& mem = vga_.memory();
-  run_elements(nwords, costs_.video_word, [&](uint32_t i, uint32_t k) {
-    for (uint32_t j = 2 * i; j < 2 * (i + k); ++j) dst[j] = mem.read(static_cast<uint16_t>(offset + j));
-  });
+  run_elements(nwords, costs_.video_word,
+               [&](uint32_t i, uint32_t k) { vga_.mem_read_block(dst + 2 * i, static_cast<uint16_t>(offset + 2 * i), 2 * k); });
   video_reads_ += 2u * nwords;
 }
 

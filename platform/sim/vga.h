@@ -43,6 +43,25 @@ class Vga {
     show_due_lines(now);
     memory_.write(offset, value);
   }
+  // Repeated operations of n elements, all done at `now` (offsets wrap at 64 KB; a move walks
+  // down when backward).
+  void mem_fill(uint16_t offset, uint8_t value, uint32_t n, Time now) {
+    show_due_lines(now);
+    memory_.fill(offset, value, n);
+  }
+  void mem_fill_words(uint16_t offset, uint16_t word, uint32_t n, Time now) {
+    show_due_lines(now);
+    memory_.fill_words(offset, static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8), n);
+  }
+  void mem_write_block(uint16_t offset, const uint8_t* src, uint32_t n, Time now) {
+    show_due_lines(now);
+    memory_.write_block(offset, src, n);
+  }
+  void mem_move(uint16_t dst, uint16_t src, uint32_t n, bool backward, Time now) {
+    show_due_lines(now);
+    memory_.move(dst, src, n, backward);
+  }
+  void mem_read_block(uint8_t* dst, uint16_t offset, uint32_t n) { memory_.read_block(dst, offset, n); }
   VgaMemory& memory() { return memory_; }
   const VgaMemory& memory() const { return memory_; }
 

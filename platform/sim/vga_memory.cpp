@@ -1,8 +1,33 @@
 #include "platform/sim/vga_memory.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sim {
+
+namespace {
+
+// Calls run(offset, length, index) for the stretches of n bytes from a that stay inside the plane.
+template <class Run>
+void for_each_run(uint16_t a, uint32_t n, Run&& run) {
+  for (uint32_t i = 0; i < n;) {
+    uint32_t len = std::min<uint32_t>(kPlaneSize - a, n - i);
+    run(a, len, i);
+    i += len;
+    a = static_cast<uint16_t>(a + len);
+  }
+}
+
+inline uint8_t apply_function(uint8_t data, uint8_t latch, uint8_t function) {
+  switch (function) {
+    case 1: return data & latch;
+    case 2: return data | latch;
+    case 3: return data ^ latch;
+    default: return data;
+  }
+}
+
+}  // namespace
 
 void VgaMemory::reset() {
   std::memset(planes_, 0, sizeof planes_);
@@ -29,8 +54,23 @@ void VgaMemory::configure(const VgaRegisters& r) {
   read_map_ = r.read_map_select();
   color_compare_ = r.color_compare();
   color_dont_care_ = r.color_dont_care();
-  direct_ = write_mode_ == 0 && rotate_ == 0 && enable_set_reset_ == 0 && function_ == 0 && bit_mask_ == 0xFF;
-  latch_store_ = (write_mode_ == 0 && bit_mask_ == 0x00) || write_mode_ == 1;
+  update_store_path();
+}
+
+void VgaMemory::update_store_path() {
+  const bool direct = write_mode_ == 0 && rotate_ == 0 && enable_set_reset_ == 0 && function_ == 0 && bit_mask_ == 0xFF;
+  const bool latches = (write_mode_ == 0 && bit_mask_ == 0x00) || write_mode_ == 1;
+  if (!mapped_ || addressing_ != Addressing::planar) {
+    store_path_ = StorePath::other;
+  } else if (direct) {
+    const bool one = map_mask_ != 0 && (map_mask_ & (map_mask_ - 1)) == 0;
+    store_path_ = one ? StorePath::one_plane_direct : StorePath::direct;
+    if (one) one_plane_ = planes_[__builtin_ctz(map_mask_)];
+  } else if (latches) {
+    store_path_ = StorePath::latches;
+  } else {
+    store_path_ = StorePath::general;
+  }
 }
 
 uint8_t VgaMemory::read(uint16_t a) {
@@ -44,7 +84,7 @@ uint8_t VgaMemory::read(uint16_t a) {
     off = a & 0xFFFE;
     plane = (read_map_ & 2) | (a & 1);
   }
-  for (int p = 0; p < 4; ++p) latch_[p] = planes_[p][off];
+  load_latches(off);
   if (read_mode_ == 0) return latch_[plane];
   // Read mode 1: a bit is 1 where every plane that matters matches the colour compare value.
   uint8_t result = 0xFF;
@@ -56,35 +96,25 @@ uint8_t VgaMemory::read(uint16_t a) {
   return result;
 }
 
-static inline uint8_t apply_function(uint8_t data, uint8_t latch, uint8_t function) {
-  switch (function) {
-    case 1: return data & latch;
-    case 2: return data | latch;
-    case 3: return data ^ latch;
-    default: return data;
+uint8_t VgaMemory::stored(int p, uint8_t value) const {
+  const uint8_t latch = latch_[p];
+  const uint8_t rotated = static_cast<uint8_t>((value >> rotate_) | (value << ((8 - rotate_) & 7)));
+  const uint8_t sr = (set_reset_ >> p) & 1 ? 0xFF : 0x00;
+  uint8_t d, mask = bit_mask_;
+  switch (write_mode_) {
+    case 0: d = (enable_set_reset_ >> p) & 1 ? sr : rotated; break;
+    case 1: return latch;
+    case 2: d = (value >> p) & 1 ? 0xFF : 0x00; break;
+    default:
+      d = sr;
+      mask = rotated & bit_mask_;
+      break;
   }
+  d = apply_function(d, latch, function_);
+  return static_cast<uint8_t>((d & mask) | (latch & ~mask));
 }
 
-void VgaMemory::write_general(uint16_t off, uint8_t planes_enabled, uint8_t value) {
-  uint8_t rotated = static_cast<uint8_t>((value >> rotate_) | (value << ((8 - rotate_) & 7)));
-  for (int p = 0; p < 4; ++p) {
-    if (!(planes_enabled & (1 << p))) continue;
-    uint8_t latch = latch_[p];
-    uint8_t sr = (set_reset_ >> p) & 1 ? 0xFF : 0x00;
-    uint8_t d;
-    uint8_t mask = bit_mask_;
-    switch (write_mode_) {
-      case 0: d = (enable_set_reset_ >> p) & 1 ? sr : rotated; break;
-      case 1: planes_[p][off] = latch; continue;
-      case 2: d = (value >> p) & 1 ? 0xFF : 0x00; break;
-      default: d = sr; mask = rotated & bit_mask_; break;
-    }
-    d = apply_function(d, latch, function_);
-    planes_[p][off] = static_cast<uint8_t>((d & mask) | (latch & ~mask));
-  }
-}
-
-void VgaMemory::write(uint16_t a, uint8_t value) {
+void VgaMemory::write_any(uint16_t a, uint8_t value) {
   if (!mapped_) return;
   uint16_t off = a;
   uint8_t enabled = map_mask_;
@@ -95,35 +125,115 @@ void VgaMemory::write(uint16_t a, uint8_t value) {
     off = a & 0xFFFE;
     enabled &= (a & 1) ? 0x0A : 0x05;
   }
-  if (direct_) {
-    if (enabled & 1) planes_[0][off] = value;
-    if (enabled & 2) planes_[1][off] = value;
-    if (enabled & 4) planes_[2][off] = value;
-    if (enabled & 8) planes_[3][off] = value;
-  } else if (latch_store_) {
+  if (store_path_ == StorePath::direct) {
     for (int p = 0; p < 4; ++p)
-      if (enabled & (1 << p)) planes_[p][off] = latch_[p];
-  } else {
-    write_general(off, enabled, value);
+      if (enabled & (1 << p)) planes_[p][off] = value;
+    return;
+  }
+  for (int p = 0; p < 4; ++p)
+    if (enabled & (1 << p)) planes_[p][off] = stored(p, value);
+}
+
+// Without reads the latches stay as they are, so every store of the same byte puts the same
+// byte into a plane, whatever the write mode.
+void VgaMemory::fill(uint16_t a, uint8_t value, uint32_t n) {
+  if (store_path_ == StorePath::other) {
+    for (uint32_t i = 0; i < n; ++i) write_any(static_cast<uint16_t>(a + i), value);
+    return;
+  }
+  for (int p = 0; p < 4; ++p) {
+    if (!(map_mask_ & (1 << p))) continue;
+    const uint8_t b = stored(p, value);
+    for_each_run(a, n, [&](uint16_t off, uint32_t len, uint32_t) { std::memset(&planes_[p][off], b, len); });
   }
 }
 
-void VgaMemory::fill(uint16_t a, uint8_t value, uint32_t n) {
-  if (!mapped_ || n == 0) return;
-  if (addressing_ == Addressing::planar && (direct_ || latch_store_)) {
-    // The common case: the same byte (or the latches) into every enabled plane, wrapping at 64 KB.
-    while (n > 0) {
-      uint32_t run = kPlaneSize - a;
-      if (run > n) run = n;
+void VgaMemory::fill_words(uint16_t a, uint8_t low, uint8_t high, uint32_t n) {
+  if (low == high) {
+    fill(a, low, 2 * n);
+    return;
+  }
+  if (store_path_ == StorePath::other) {
+    for (uint32_t i = 0; i < 2 * n; ++i) write_any(static_cast<uint16_t>(a + i), i & 1 ? high : low);
+    return;
+  }
+  for (int p = 0; p < 4; ++p) {
+    if (!(map_mask_ & (1 << p))) continue;
+    const uint8_t b[2] = {stored(p, low), stored(p, high)};
+    for (uint32_t i = 0; i < 2 * n; ++i) planes_[p][static_cast<uint16_t>(a + i)] = b[i & 1];
+  }
+}
+
+void VgaMemory::write_block(uint16_t a, const uint8_t* src, uint32_t n) {
+  switch (store_path_) {
+    case StorePath::one_plane_direct:
+    case StorePath::direct:
       for (int p = 0; p < 4; ++p) {
-        if (map_mask_ & (1 << p)) std::memset(&planes_[p][a], direct_ ? value : latch_[p], run);
+        if (!(map_mask_ & (1 << p))) continue;
+        for_each_run(a, n, [&](uint16_t off, uint32_t len, uint32_t i) { std::memcpy(&planes_[p][off], src + i, len); });
       }
-      n -= run;
-      a = static_cast<uint16_t>(a + run);
+      return;
+    case StorePath::latches:
+      fill(a, 0, n);
+      return;
+    case StorePath::general:
+      for (int p = 0; p < 4; ++p) {
+        if (!(map_mask_ & (1 << p))) continue;
+        for (uint32_t i = 0; i < n; ++i) planes_[p][static_cast<uint16_t>(a + i)] = stored(p, src[i]);
+      }
+      return;
+    case StorePath::other:
+      for (uint32_t i = 0; i < n; ++i) write_any(static_cast<uint16_t>(a + i), src[i]);
+      return;
+  }
+}
+
+void VgaMemory::read_block(uint8_t* dst, uint16_t a, uint32_t n) {
+  if (n == 0) return;
+  if (!mapped_) {
+    std::memset(dst, 0xFF, n);
+    return;
+  }
+  if (addressing_ != Addressing::planar || read_mode_ != 0) {
+    for (uint32_t i = 0; i < n; ++i) dst[i] = read(static_cast<uint16_t>(a + i));
+    return;
+  }
+  const uint8_t* plane = planes_[read_map_];
+  for_each_run(a, n, [&](uint16_t off, uint32_t len, uint32_t i) { std::memcpy(dst + i, plane + off, len); });
+  load_latches(static_cast<uint16_t>(a + n - 1));  // the last byte read is in the latches
+}
+
+// A latch copy reads each source byte into the latches and stores them at the destination.
+// Unless a byte is read after the move has written it (a forward move onto the bytes just
+// ahead of its source, or a backward one onto those just behind), every byte read is the one
+// that was there before the move, which is memmove's result in each enabled plane.
+void VgaMemory::move(uint16_t dst, uint16_t src, uint32_t n, bool backward) {
+  if (n == 0) return;
+  const uint32_t reread = static_cast<uint16_t>(backward ? src - dst : dst - src);
+  if (store_path_ != StorePath::latches || (reread >= 1 && reread < n)) {
+    for (uint32_t j = 0; j < n; ++j) {
+      uint16_t s = static_cast<uint16_t>(backward ? src - j : src + j);
+      uint16_t d = static_cast<uint16_t>(backward ? dst - j : dst + j);
+      write(d, read(s));
     }
     return;
   }
-  for (uint32_t i = 0; i < n; ++i) write(static_cast<uint16_t>(a + i), value);
+  for (uint32_t done = 0; done < n;) {
+    const uint16_t s = static_cast<uint16_t>(backward ? src - done : src + done);
+    const uint16_t d = static_cast<uint16_t>(backward ? dst - done : dst + done);
+    uint32_t len = n - done;
+    if (backward) {
+      len = std::min({len, s + 1u, d + 1u});  // the stretches run down to offset 0 at most
+    } else {
+      len = std::min({len, kPlaneSize - s, kPlaneSize - d});
+    }
+    const uint16_t s0 = backward ? static_cast<uint16_t>(s - len + 1) : s;
+    const uint16_t d0 = backward ? static_cast<uint16_t>(d - len + 1) : d;
+    for (int p = 0; p < 4; ++p)
+      if (map_mask_ & (1 << p)) std::memmove(&planes_[p][d0], &planes_[p][s0], len);
+    done += len;
+  }
+  load_latches(static_cast<uint16_t>(backward ? src - (n - 1) : src + (n - 1)));
 }
 
 }  // namespace sim

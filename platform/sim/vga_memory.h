@@ -1,5 +1,8 @@
 // Display memory: four 64 KB planes, four latches and the write/read pipeline that the
 // sequencer and graphics controller configure. CPU offsets are offsets into the A000h window.
+// The repeated operations (fills, block writes and reads, moves) give the planes and latches
+// that their elements would give one at a time; in the unchained layout they work a plane at a
+// time, as memset, memcpy and memmove.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +17,26 @@ class VgaMemory {
  public:
   void reset();
   void configure(const VgaRegisters& r);  // after any sequencer, graphics or misc register change
-  void set_map_mask(uint8_t value) { map_mask_ = value & 0x0F; }  // the one field a Map Mask write changes
+  void set_map_mask(uint8_t value) {      // the one field a Map Mask write changes
+    map_mask_ = value & 0x0F;
+    update_store_path();
+  }
 
-  uint8_t read(uint16_t cpu_offset);                 // loads the latches
-  void write(uint16_t cpu_offset, uint8_t value);
-  void fill(uint16_t cpu_offset, uint8_t value, uint32_t n);  // n repeated byte stores upward
+  uint8_t read(uint16_t cpu_offset);  // loads the latches
+  void write(uint16_t cpu_offset, uint8_t value) {
+    if (store_path_ == StorePath::one_plane_direct) {
+      one_plane_[cpu_offset] = value;  // one plane, the byte unchanged: the bitmap puts and text
+      return;
+    }
+    write_any(cpu_offset, value);
+  }
+
+  // n elements upward (a move walks down when backward), wrapping at 64 KB.
+  void fill(uint16_t cpu_offset, uint8_t value, uint32_t n);  // n stores of one byte
+  void fill_words(uint16_t cpu_offset, uint8_t low, uint8_t high, uint32_t n);  // n stores of a word
+  void write_block(uint16_t cpu_offset, const uint8_t* src, uint32_t n);
+  void read_block(uint8_t* dst, uint16_t cpu_offset, uint32_t n);
+  void move(uint16_t dst, uint16_t src, uint32_t n, bool backward);  // read each byte, write it back
 
   uint8_t* plane(int p) { return planes_[p & 3]; }
   const uint8_t* plane(int p) const { return planes_[p & 3]; }
@@ -27,7 +45,20 @@ class VgaMemory {
 
  private:
   enum class Addressing : uint8_t { planar, chain4, odd_even };
-  void write_general(uint16_t off, uint8_t planes_enabled, uint8_t value);
+  // How a store reaches the planes, decided when the registers change.
+  enum class StorePath : uint8_t {
+    one_plane_direct,  // unchained, one plane enabled, the CPU byte stored unchanged
+    direct,            // unchained, the CPU byte stored unchanged in the enabled planes
+    latches,           // unchained, the latches stored unchanged (Bit Mask 00h, or write mode 1)
+    general,           // unchained, through rotation, set/reset, the logical function and the Bit Mask
+    other,             // chain-4 or odd/even addressing, or the window unmapped
+  };
+  void update_store_path();
+  void write_any(uint16_t cpu_offset, uint8_t value);
+  uint8_t stored(int p, uint8_t value) const;  // the byte a store of value puts into plane p, unchained
+  void load_latches(uint16_t off) {
+    for (int p = 0; p < 4; ++p) latch_[p] = planes_[p][off];
+  }
 
   uint8_t planes_[4][kPlaneSize];
   uint8_t latch_[4] = {};
@@ -39,8 +70,8 @@ class VgaMemory {
   uint8_t write_mode_ = 0, read_mode_ = 0, rotate_ = 0, function_ = 0;
   uint8_t set_reset_ = 0, enable_set_reset_ = 0, bit_mask_ = 0xFF;
   uint8_t read_map_ = 0, color_compare_ = 0, color_dont_care_ = 0;
-  bool direct_ = true;       // write mode 0 that stores the CPU byte unchanged
-  bool latch_store_ = false; // a write that stores the latches unchanged (Bit Mask 00h, or write mode 1)
+  StorePath store_path_ = StorePath::direct;
+  uint8_t* one_plane_ = nullptr;  // the plane of one_plane_direct
 };
 
 }  // namespace sim
