@@ -33,6 +33,7 @@ void Machine::reset() {
   op_hook_ = nullptr;
   rom_font_8x8_ = rom_font_8x14_ = nullptr;
   forced_op_ = 0;
+  watch_ = false;
   vga_.set_frame_listener(nullptr);
   vga_.set_rendering(true);
   vga_.set_retrace_fault(RetraceFault::none);
@@ -49,15 +50,13 @@ hw_isr Machine::bios_keyboard_handler() { return &Machine::bios_keyboard_isr; }
 
 // ---- Time and interrupts ------------------------------------------------------------------------
 
-void Machine::begin(Time cost) {
-  ++ops_;
+void Machine::watch_operation() {
   if (ops_ == forced_op_) {
     forced_op_ = 0;
     pic_.raise(forced_irq_);
   }
   if (op_hook_) op_hook_(*this, ops_);
-  now_ += cost;
-  if (now_ >= next_event_) serve_events();
+  watch_ = forced_op_ != 0 || op_hook_;
 }
 
 void Machine::serve_events() {
@@ -147,11 +146,11 @@ void Machine::key_event(Time at, uint8_t code, bool extended, bool down) {
 
 // ---- Ports --------------------------------------------------------------------------------------
 
-void Machine::log(uint16_t port, uint16_t value, uint8_t width, bool write) {
-  if (logging_) log_.push_back(PortAccess{now_, ops_, port, value, width, write, depth_ > 0});
+void Machine::log_access(uint16_t port, uint16_t value, uint8_t width, bool write) {
+  log_.push_back(PortAccess{now_, ops_, port, value, width, write, depth_ > 0});
 }
 
-void Machine::port_write(uint16_t port, uint8_t value) {
+void Machine::port_write_other(uint16_t port, uint8_t value) {
   if (port == 0x20 || port == 0x21) {
     pic_.write(port, value);
   } else if (port == 0x60) {
@@ -161,9 +160,6 @@ void Machine::port_write(uint16_t port, uint8_t value) {
   } else if (port >= 0x40 && port <= 0x43) {
     pit_.write(port, value, now_);
     pit_irq_time_ = pit_.next_irq_time(now_);
-    update_next_event();
-  } else if (port >= 0x3C0 && port <= 0x3DF) {
-    vga_.write_port(port, value, now_);
     update_next_event();
   }
 }
@@ -182,27 +178,11 @@ uint8_t Machine::port_read(uint16_t port) {
   return 0xFF;  // nothing decodes the address
 }
 
-void Machine::out8(uint16_t port, uint8_t value) {
+void Machine::out8_any(uint16_t port, uint8_t value) {
   begin(costs_.port_access);
   port_write(port, value);
   log(port, value, 8, true);
   end();
-}
-
-void Machine::out16(uint16_t port, uint16_t value) {
-  begin(2 * costs_.port_access);  // two 8-bit bus cycles: index, then data
-  port_write(port, static_cast<uint8_t>(value));
-  port_write(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
-  log(port, value, 16, true);
-  end();
-}
-
-uint8_t Machine::in8(uint16_t port) {
-  begin(costs_.port_access);
-  uint8_t v = port_read(port);
-  log(port, v, 8, false);
-  end();
-  return v;
 }
 
 // A string instruction: one element at a time, interruptible between elements.
@@ -230,44 +210,6 @@ void Machine::in8_block(uint16_t port, uint8_t* bytes, uint16_t n) {
 
 // ---- Display memory -----------------------------------------------------------------------------
 
-// Runs n elements of a repeated memory operation. Elements that finish before the next device
-// event or scan line go in bulk; the element that reaches one is done singly, after the event,
-// the scan-out and any interrupt have been served, as a string instruction would be interrupted.
-template <class Apply>
-void Machine::run_elements(uint32_t n, Time cost, Apply&& apply) {
-  uint32_t done = 0;
-  if (cost == 0) {
-    vga_.show_due_lines(now_);
-    apply(0, n);
-    return;
-  }
-  while (done < n) {
-    Time deadline = std::min(next_event_, vga_.scan_due());
-    uint64_t room = deadline > now_ ? (deadline - now_ - 1) / cost : 0;
-    if (room > 0) {
-      uint32_t k = static_cast<uint32_t>(std::min<uint64_t>(room, n - done));
-      apply(done, k);
-      now_ += static_cast<Time>(k) * cost;
-      done += k;
-      continue;
-    }
-    now_ += cost;
-    if (now_ >= next_event_) serve_events();
-    vga_.show_due_lines(now_);
-    apply(done, 1);
-    ++done;
-    end();
-  }
-}
-
-uint8_t Machine::video_read8(uint16_t offset) {
-  begin(costs_.video_byte);
-  uint8_t v = vga_.mem_read(offset);
-  ++video_reads_;
-  end();
-  return v;
-}
-
 uint16_t Machine::video_read16(uint16_t offset) {
   begin(costs_.video_word);
   uint8_t lo = vga_.mem_read(offset);
@@ -277,7 +219,7 @@ uint16_t Machine::video_read16(uint16_t offset) {
   return static_cast<uint16_t>(lo | hi << 8);
 }
 
-void Machine::video_write8(uint16_t offset, uint8_t value) {
+void Machine::video_write8_any(uint16_t offset, uint8_t value) {
   begin(costs_.video_byte);
   vga_.mem_write(offset, value, now_);
   ++video_writes_;
@@ -290,59 +232,6 @@ void Machine::video_write16(uint16_t offset, uint16_t value) {
   vga_.mem_write(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8), now_);
   video_writes_ += 2;
   end();
-}
-
-void Machine::video_fill8(uint16_t offset, uint8_t value, uint16_t n) {
-  begin(0);
-  run_elements(n, costs_.video_byte, [&](uint32_t i, uint32_t k) { vga_.mem_fill(static_cast<uint16_t>(offset + i), value, k, now_); });
-  video_writes_ += n;
-}
-
-void Machine::video_fill16(uint16_t offset, uint16_t value, uint16_t n) {
-  begin(0);
-  run_elements(n, costs_.video_word,
-               [&](uint32_t i, uint32_t k) { vga_.mem_fill_words(static_cast<uint16_t>(offset + 2 * i), value, k, now_); });
-  video_writes_ += 2u * n;
-}
-
-void Machine::video_move8(uint16_t dst, uint16_t src, uint16_t n, bool backward) {
-  begin(0);
-  // A move reads each byte (loading the latches) and writes it back through the pipeline.
-  run_elements(n, 2 * costs_.video_byte, [&](uint32_t i, uint32_t k) {
-    uint16_t s = static_cast<uint16_t>(backward ? src - i : src + i);
-    uint16_t d = static_cast<uint16_t>(backward ? dst - i : dst + i);
-    vga_.mem_move(d, s, k, backward, now_);
-  });
-  video_reads_ += n;
-  video_writes_ += n;
-}
-
-void Machine::video_write_block8(uint16_t offset, const uint8_t* src, uint16_t n) {
-  begin(0);
-  run_elements(n, costs_.video_byte,
-               [&](uint32_t i, uint32_t k) { vga_.mem_write_block(static_cast<uint16_t>(offset + i), src + i, k, now_); });
-  video_writes_ += n;
-}
-
-void Machine::video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords) {
-  begin(0);
-  run_elements(nwords, costs_.video_word, [&](uint32_t i, uint32_t k) {
-    vga_.mem_write_block(static_cast<uint16_t>(offset + 2 * i), src + 2 * i, 2 * k, now_);
-  });
-  video_writes_ += 2u * nwords;
-}
-
-void Machine::video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n) {
-  begin(0);
-  run_elements(n, costs_.video_byte, [&](uint32_t i, uint32_t k) { vga_.mem_read_block(dst + i, static_cast<uint16_t>(offset + i), k); });
-  video_reads_ += n;
-}
-
-void Machine::video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords) {
-  begin(0);
-  run_elements(nwords, costs_.video_word,
-               [&](uint32_t i, uint32_t k) { vga_.mem_read_block(dst + 2 * i, static_cast<uint16_t>(offset + 2 * i), 2 * k); });
-  video_reads_ += 2u * nwords;
 }
 
 // ---- Processor ----------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // platform/hw.h land here; tests and front ends use the inspection part of the interface.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -128,7 +129,10 @@ class Machine {
   void key_event(Time at, uint8_t code, bool extended, bool down);
   void raise_irq(int irq);  // a request from outside the program's control, as for forcing interrupts
   // Called at the start of every platform operation with its number (1, 2, ...).
-  void set_operation_hook(std::function<void(Machine&, uint64_t)> hook) { op_hook_ = std::move(hook); }
+  void set_operation_hook(std::function<void(Machine&, uint64_t)> hook) {
+    op_hook_ = std::move(hook);
+    watch_ = forced_op_ != 0 || op_hook_;
+  }
   // The video BIOS's 8 x 8 and 8 x 14 character sets (INT 10h AX=1130h with BH=03h, 04h, 02h)
   // replaced by another video BIOS's glyphs: 256 x 8 and 256 x 14 row bytes, bit 7 the leftmost
   // dot, kept by the caller. Null gives back the built-in set; reset() gives back both.
@@ -142,22 +146,44 @@ class Machine {
   void force_interrupt_at_operation(uint64_t n, int irq = 0) {
     forced_op_ = n;
     forced_irq_ = irq & 7;
+    watch_ = forced_op_ != 0 || op_hook_;
   }
 
  private:
-  void begin(Time cost);
+  // Every platform operation begins by counting itself and letting its time pass, and ends by
+  // taking a pending interrupt.
+  void begin(Time cost) {
+    ++ops_;
+    if (watch_) watch_operation();
+    now_ += cost;
+    if (now_ >= next_event_) serve_events();
+  }
   void end() {
     if (if_ && pic_.irr()) deliver_interrupts();
   }
+  void watch_operation();  // a forced interrupt or the operation hook is set
+  void out8_any(uint16_t port, uint8_t value);  // the operations whatever comes first
+  void video_write8_any(uint16_t offset, uint8_t value);
   void serve_events();
   void update_next_event() {
     next_event_ = pit_irq_time_ < vga_.completion_due() ? pit_irq_time_ : vga_.completion_due();
     if (kbc_time_ < next_event_) next_event_ = kbc_time_;
   }
   void deliver_interrupts();
-  void port_write(uint16_t port, uint8_t value);
+  void port_write(uint16_t port, uint8_t value) {
+    if (port >= 0x3C0 && port <= 0x3DF) {
+      vga_.write_port(port, value, now_);
+      update_next_event();
+    } else {
+      port_write_other(port, value);
+    }
+  }
+  void port_write_other(uint16_t port, uint8_t value);
   uint8_t port_read(uint16_t port);
-  void log(uint16_t port, uint16_t value, uint8_t width, bool write);
+  void log(uint16_t port, uint16_t value, uint8_t width, bool write) {
+    if (logging_) log_access(port, value, width, write);
+  }
+  void log_access(uint16_t port, uint16_t value, uint8_t width, bool write);
   template <class Apply>
   void run_elements(uint32_t n, Time cost, Apply&& apply);
   static void bios_timer_isr();
@@ -191,10 +217,152 @@ class Machine {
   const uint8_t* rom_font_8x14_ = nullptr;
   uint64_t forced_op_ = 0;
   int forced_irq_ = 0;
+  bool watch_ = false;  // forced_op_ or op_hook_ is set
 };
 
 // The machine that the platform operations drive.
 extern Machine the_machine;
 inline Machine& machine() { return the_machine; }
+
+// ---- The platform operations that drawing repeats, inline for hw_sim.cpp --------------------
+
+// A Map Mask write that reaches no device event, with no one watching or logging, changes
+// nothing but the Map Mask: the drawing routines' most frequent operation, in a few instructions.
+inline void Machine::out8(uint16_t port, uint8_t value) {
+  const Time t = now_ + costs_.port_access;
+  if (!watch_ && !logging_ && t < next_event_ && vga_.write_map_mask(port, value, t)) {
+    ++ops_;
+    now_ = t;
+    end();
+    return;
+  }
+  out8_any(port, value);
+}
+
+inline void Machine::out16(uint16_t port, uint16_t value) {
+  begin(2 * costs_.port_access);  // two 8-bit bus cycles: index, then data
+  port_write(port, static_cast<uint8_t>(value));
+  port_write(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+  log(port, value, 16, true);
+  end();
+}
+
+inline uint8_t Machine::in8(uint16_t port) {
+  begin(costs_.port_access);
+  uint8_t v = port_read(port);
+  log(port, v, 8, false);
+  end();
+  return v;
+}
+
+// Runs n elements of a repeated memory operation. Elements that finish before the next device
+// event or scan line go in bulk; the element that reaches one is done singly, after the event,
+// the scan-out and any interrupt have been served, as a string instruction would be interrupted.
+template <class Apply>
+inline void Machine::run_elements(uint32_t n, Time cost, Apply&& apply) {
+  if (cost == 0) {
+    vga_.show_due_lines(now_);
+    apply(0, n);
+    return;
+  }
+  for (uint32_t done = 0; done < n;) {
+    const Time deadline = std::min(next_event_, vga_.scan_due());
+    const uint32_t left = n - done;
+    if (now_ + left * cost < deadline) {  // the rest finishes before both
+      apply(done, left);
+      now_ += left * cost;
+      return;
+    }
+    // The elements that end before the deadline; the division only when one is in reach.
+    const Time gap = deadline > now_ ? deadline - now_ - 1 : 0;
+    const uint64_t room = (gap | cost) >> 32 ? gap / cost : static_cast<uint32_t>(gap) / static_cast<uint32_t>(cost);
+    if (room > 0) {
+      apply(done, static_cast<uint32_t>(room));
+      now_ += room * cost;
+      done += static_cast<uint32_t>(room);
+      continue;
+    }
+    now_ += cost;
+    if (now_ >= next_event_) serve_events();
+    vga_.show_due_lines(now_);
+    apply(done, 1);
+    ++done;
+    end();
+  }
+}
+
+inline uint8_t Machine::video_read8(uint16_t offset) {
+  begin(costs_.video_byte);
+  uint8_t v = vga_.mem_read(offset);
+  ++video_reads_;
+  end();
+  return v;
+}
+
+inline void Machine::video_write8(uint16_t offset, uint8_t value) {
+  const Time t = now_ + costs_.video_byte;
+  if (!watch_ && t < next_event_ && !vga_.lines_due(t)) {  // nothing to serve first
+    ++ops_;
+    now_ = t;
+    vga_.mem_write(offset, value, t);
+    ++video_writes_;
+    end();
+    return;
+  }
+  video_write8_any(offset, value);
+}
+
+inline void Machine::video_fill8(uint16_t offset, uint8_t value, uint16_t n) {
+  begin(0);
+  run_elements(n, costs_.video_byte, [&](uint32_t i, uint32_t k) { vga_.mem_fill(static_cast<uint16_t>(offset + i), value, k, now_); });
+  video_writes_ += n;
+}
+
+inline void Machine::video_fill16(uint16_t offset, uint16_t value, uint16_t n) {
+  begin(0);
+  run_elements(n, costs_.video_word,
+               [&](uint32_t i, uint32_t k) { vga_.mem_fill_words(static_cast<uint16_t>(offset + 2 * i), value, k, now_); });
+  video_writes_ += 2u * n;
+}
+
+inline void Machine::video_move8(uint16_t dst, uint16_t src, uint16_t n, bool backward) {
+  begin(0);
+  // A move reads each byte (loading the latches) and writes it back through the pipeline.
+  run_elements(n, 2 * costs_.video_byte, [&](uint32_t i, uint32_t k) {
+    uint16_t s = static_cast<uint16_t>(backward ? src - i : src + i);
+    uint16_t d = static_cast<uint16_t>(backward ? dst - i : dst + i);
+    vga_.mem_move(d, s, k, backward, now_);
+  });
+  video_reads_ += n;
+  video_writes_ += n;
+}
+
+inline void Machine::video_write_block8(uint16_t offset, const uint8_t* src, uint16_t n) {
+  begin(0);
+  run_elements(n, costs_.video_byte,
+               [&](uint32_t i, uint32_t k) { vga_.mem_write_block(static_cast<uint16_t>(offset + i), src + i, k, now_); });
+  video_writes_ += n;
+}
+
+inline void Machine::video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords) {
+  begin(0);
+  run_elements(nwords, costs_.video_word, [&](uint32_t i, uint32_t k) {
+    vga_.mem_write_block(static_cast<uint16_t>(offset + 2 * i), src + 2 * i, 2 * k, now_);
+  });
+  video_writes_ += 2u * nwords;
+}
+
+inline void Machine::video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n) {
+  begin(0);
+  run_elements(n, costs_.video_byte, [&](uint32_t i, uint32_t k) { vga_.mem_read_block(dst + i, static_cast<uint16_t>(offset + i), k); });
+  video_reads_ += n;
+}
+
+inline void Machine::video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords) {
+  begin(0);
+  run_elements(nwords, costs_.video_word,
+               [&](uint32_t i, uint32_t k) { vga_.mem_read_block(dst + 2 * i, static_cast<uint16_t>(offset + 2 * i), 2 * k); });
+  video_reads_ += 2u * nwords;
+}
 
 }  // namespace sim

@@ -13,6 +13,7 @@ void Vga::reset(Time now) {
 void Vga::restart_scan(Time now) {
   beam_.restart(compute_geometry(regs_), now);
   scan_.restart(now);
+  owed_ = false;
   toggle_state_ = false;
 }
 

@@ -34,7 +34,18 @@ class Vga {
   void reset(Time now);
   // Scan-out begins anew at `now` from line 0 of frame 0, in the mode the registers now hold.
   void restart_scan(Time now);
-  void write_port(uint16_t port, uint8_t value, Time now);
+  void write_port(uint16_t port, uint8_t value, Time now) {
+    if (!write_map_mask(port, value, now)) write_register(port, value, now);
+  }
+  // The drawing routines' most frequent write, and one that scan-out never reads: false when
+  // the write is not to the Map Mask.
+  bool write_map_mask(uint16_t port, uint8_t value, Time now) {
+    if (port != 0x3C5 || (regs_.seq_index & 7) != 2) return false;
+    defer_due_lines(now);
+    regs_.seq[2] = value;
+    memory_.set_map_mask(value);
+    return true;
+  }
   uint8_t read_port(uint16_t port, Time now);
 
   // Display memory through the CPU window. Writes first show the lines that are due.
@@ -70,9 +81,18 @@ class Vga {
   // What is already on the screen shows display memory and the registers as they were: a
   // change made at `now` must not reach the lines that began by then.
   void show_due_lines(Time now) {
-    if (now >= scan_.due()) scan_.catch_up(now);
+    if (lines_due(now)) scan_.catch_up(now);
   }
-  Time scan_due() const { return scan_.due(); }
+  bool lines_due(Time now) const { return now >= scan_.due(); }
+  // The start of the next line to scan, where a repeated operation steps: after every look at
+  // scan-out so far, deferred ones included.
+  Time scan_due() {
+    if (owed_) {
+      owed_ = false;
+      scan_.catch_up(owed_until_);
+    }
+    return scan_.due();
+  }
   Time completion_due() const { return scan_.completion_due(); }  // when the next frame will be finished
   Time next_frame_completion(Time now) const { return beam_.next_frame_completion(now); }  // the frame in progress (or the next)
   Time next_event(Time now) const { return beam_.next_event(now); }  // the next retrace start or end, display end or frame start
@@ -101,6 +121,15 @@ class Vga {
   uint8_t page_pixel(uint16_t page, uint16_t bytes_per_line, int x, int y) const;
 
  private:
+  void write_register(uint16_t port, uint8_t value, Time now);
+  // A write that scan-out does not read leaves the lines due unchanged, so they can be scanned
+  // later; only the time of the look is kept, for the steps of repeated operations.
+  void defer_due_lines(Time now) {
+    if (now >= scan_.due()) {
+      owed_ = true;
+      owed_until_ = now;
+    }
+  }
   void retime(Time now);  // geometry may have changed: keep the beam where it is
   void write_crtc(uint8_t value, Time now);
 
@@ -109,6 +138,9 @@ class Vga {
   VgaDac dac_;
   VgaBeam beam_;
   ScanOut scan_{regs_, memory_, dac_, beam_};
+
+  bool owed_ = false;  // a look at scan-out was deferred, at owed_until_
+  Time owed_until_ = 0;
 
   RetraceFault fault_ = RetraceFault::none;
   mutable bool toggle_state_ = false;

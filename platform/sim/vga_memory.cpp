@@ -18,6 +18,46 @@ void for_each_run(uint16_t a, uint32_t n, Run&& run) {
   }
 }
 
+// memset and memmove, with the short runs of the drawing routines' rows and edges done inline:
+// two overlapping loads and stores cover anything from 4 to 16 bytes.
+inline void set_bytes(uint8_t* d, uint8_t v, uint32_t n) {
+  if (n > 16) {
+    std::memset(d, v, n);
+  } else if (n >= 8) {
+    const uint64_t w = 0x0101010101010101ULL * v;
+    std::memcpy(d, &w, 8);
+    std::memcpy(d + n - 8, &w, 8);
+  } else if (n >= 4) {
+    const uint32_t w = 0x01010101u * v;
+    std::memcpy(d, &w, 4);
+    std::memcpy(d + n - 4, &w, 4);
+  } else {
+    for (uint32_t i = 0; i < n; ++i) d[i] = v;
+  }
+}
+
+inline void move_bytes(uint8_t* d, const uint8_t* s, uint32_t n) {
+  if (n > 16) {
+    std::memmove(d, s, n);
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + n - 4, &b, 4);
+  } else if (d < s) {
+    for (uint32_t i = 0; i < n; ++i) d[i] = s[i];
+  } else {
+    for (uint32_t i = n; i-- > 0;) d[i] = s[i];
+  }
+}
+
 inline uint8_t apply_function(uint8_t data, uint8_t latch, uint8_t function) {
   switch (function) {
     case 1: return data & latch;
@@ -54,23 +94,18 @@ void VgaMemory::configure(const VgaRegisters& r) {
   read_map_ = r.read_map_select();
   color_compare_ = r.color_compare();
   color_dont_care_ = r.color_dont_care();
-  update_store_path();
-}
-
-void VgaMemory::update_store_path() {
   const bool direct = write_mode_ == 0 && rotate_ == 0 && enable_set_reset_ == 0 && function_ == 0 && bit_mask_ == 0xFF;
   const bool latches = (write_mode_ == 0 && bit_mask_ == 0x00) || write_mode_ == 1;
   if (!mapped_ || addressing_ != Addressing::planar) {
-    store_path_ = StorePath::other;
+    pipeline_path_ = StorePath::other;
   } else if (direct) {
-    const bool one = map_mask_ != 0 && (map_mask_ & (map_mask_ - 1)) == 0;
-    store_path_ = one ? StorePath::one_plane_direct : StorePath::direct;
-    if (one) one_plane_ = planes_[__builtin_ctz(map_mask_)];
+    pipeline_path_ = StorePath::direct;
   } else if (latches) {
-    store_path_ = StorePath::latches;
+    pipeline_path_ = StorePath::latches;
   } else {
-    store_path_ = StorePath::general;
+    pipeline_path_ = StorePath::general;
   }
+  choose_store_path();
 }
 
 uint8_t VgaMemory::read(uint16_t a) {
@@ -137,6 +172,11 @@ void VgaMemory::write_any(uint16_t a, uint8_t value) {
 // Without reads the latches stay as they are, so every store of the same byte puts the same
 // byte into a plane, whatever the write mode.
 void VgaMemory::fill(uint16_t a, uint8_t value, uint32_t n) {
+  if (store_path_ <= StorePath::latches && a + n <= kPlaneSize) {  // the fills' lines
+    for (int p = 0; p < 4; ++p)
+      if (map_mask_ & (1 << p)) set_bytes(&planes_[p][a], store_path_ == StorePath::latches ? latch_[p] : value, n);
+    return;
+  }
   if (store_path_ == StorePath::other) {
     for (uint32_t i = 0; i < n; ++i) write_any(static_cast<uint16_t>(a + i), value);
     return;
@@ -144,7 +184,7 @@ void VgaMemory::fill(uint16_t a, uint8_t value, uint32_t n) {
   for (int p = 0; p < 4; ++p) {
     if (!(map_mask_ & (1 << p))) continue;
     const uint8_t b = stored(p, value);
-    for_each_run(a, n, [&](uint16_t off, uint32_t len, uint32_t) { std::memset(&planes_[p][off], b, len); });
+    for_each_run(a, n, [&](uint16_t off, uint32_t len, uint32_t) { set_bytes(&planes_[p][off], b, len); });
   }
 }
 
@@ -165,12 +205,16 @@ void VgaMemory::fill_words(uint16_t a, uint8_t low, uint8_t high, uint32_t n) {
 }
 
 void VgaMemory::write_block(uint16_t a, const uint8_t* src, uint32_t n) {
+  if (store_path_ == StorePath::one_plane_direct && a + n <= kPlaneSize) {  // a row of a plane block
+    move_bytes(one_plane_ + a, src, n);
+    return;
+  }
   switch (store_path_) {
     case StorePath::one_plane_direct:
     case StorePath::direct:
       for (int p = 0; p < 4; ++p) {
         if (!(map_mask_ & (1 << p))) continue;
-        for_each_run(a, n, [&](uint16_t off, uint32_t len, uint32_t i) { std::memcpy(&planes_[p][off], src + i, len); });
+        for_each_run(a, n, [&](uint16_t off, uint32_t len, uint32_t i) { move_bytes(&planes_[p][off], src + i, len); });
       }
       return;
     case StorePath::latches:
@@ -199,7 +243,7 @@ void VgaMemory::read_block(uint8_t* dst, uint16_t a, uint32_t n) {
     return;
   }
   const uint8_t* plane = planes_[read_map_];
-  for_each_run(a, n, [&](uint16_t off, uint32_t len, uint32_t i) { std::memcpy(dst + i, plane + off, len); });
+  for_each_run(a, n, [&](uint16_t off, uint32_t len, uint32_t i) { move_bytes(dst + i, plane + off, len); });
   load_latches(static_cast<uint16_t>(a + n - 1));  // the last byte read is in the latches
 }
 
@@ -209,6 +253,15 @@ void VgaMemory::read_block(uint8_t* dst, uint16_t a, uint32_t n) {
 // that was there before the move, which is memmove's result in each enabled plane.
 void VgaMemory::move(uint16_t dst, uint16_t src, uint32_t n, bool backward) {
   if (n == 0) return;
+  if (store_path_ == StorePath::latches && n <= 4) {  // the edge columns of a copy, byte by byte
+    for (uint32_t j = 0; j < n; ++j) {
+      load_latches(static_cast<uint16_t>(backward ? src - j : src + j));
+      const uint16_t d = static_cast<uint16_t>(backward ? dst - j : dst + j);
+      for (int p = 0; p < 4; ++p)
+        if (map_mask_ & (1 << p)) planes_[p][d] = latch_[p];
+    }
+    return;
+  }
   const uint32_t reread = static_cast<uint16_t>(backward ? src - dst : dst - src);
   if (store_path_ != StorePath::latches || (reread >= 1 && reread < n)) {
     for (uint32_t j = 0; j < n; ++j) {
@@ -230,7 +283,7 @@ void VgaMemory::move(uint16_t dst, uint16_t src, uint32_t n, bool backward) {
     const uint16_t s0 = backward ? static_cast<uint16_t>(s - len + 1) : s;
     const uint16_t d0 = backward ? static_cast<uint16_t>(d - len + 1) : d;
     for (int p = 0; p < 4; ++p)
-      if (map_mask_ & (1 << p)) std::memmove(&planes_[p][d0], &planes_[p][s0], len);
+      if (map_mask_ & (1 << p)) move_bytes(&planes_[p][d0], &planes_[p][s0], len);
     done += len;
   }
   load_latches(static_cast<uint16_t>(backward ? src - (n - 1) : src + (n - 1)));

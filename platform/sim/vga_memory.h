@@ -19,16 +19,22 @@ class VgaMemory {
   void configure(const VgaRegisters& r);  // after any sequencer, graphics or misc register change
   void set_map_mask(uint8_t value) {      // the one field a Map Mask write changes
     map_mask_ = value & 0x0F;
-    update_store_path();
+    choose_store_path();
   }
 
   uint8_t read(uint16_t cpu_offset);  // loads the latches
   void write(uint16_t cpu_offset, uint8_t value) {
     if (store_path_ == StorePath::one_plane_direct) {
-      one_plane_[cpu_offset] = value;  // one plane, the byte unchanged: the bitmap puts and text
-      return;
+      one_plane_[cpu_offset] = value;  // the bitmap puts and text: one plane, the byte unchanged
+    } else if (store_path_ == StorePath::direct) {
+      for (int p = 0; p < 4; ++p)
+        if (map_mask_ & (1 << p)) planes_[p][cpu_offset] = value;
+    } else if (store_path_ == StorePath::latches) {
+      for (int p = 0; p < 4; ++p)
+        if (map_mask_ & (1 << p)) planes_[p][cpu_offset] = latch_[p];
+    } else {
+      write_any(cpu_offset, value);
     }
-    write_any(cpu_offset, value);
   }
 
   // n elements upward (a move walks down when backward), wrapping at 64 KB.
@@ -46,14 +52,18 @@ class VgaMemory {
  private:
   enum class Addressing : uint8_t { planar, chain4, odd_even };
   // How a store reaches the planes, decided when the registers change.
-  enum class StorePath : uint8_t {
+  enum class StorePath : uint8_t {  // in this order, which the code compares
     one_plane_direct,  // unchained, one plane enabled, the CPU byte stored unchanged
     direct,            // unchained, the CPU byte stored unchanged in the enabled planes
     latches,           // unchained, the latches stored unchanged (Bit Mask 00h, or write mode 1)
     general,           // unchained, through rotation, set/reset, the logical function and the Bit Mask
     other,             // chain-4 or odd/even addressing, or the window unmapped
   };
-  void update_store_path();
+  void choose_store_path() {
+    const bool one = map_mask_ != 0 && (map_mask_ & (map_mask_ - 1)) == 0;
+    store_path_ = pipeline_path_ == StorePath::direct && one ? StorePath::one_plane_direct : pipeline_path_;
+    if (one) one_plane_ = planes_[__builtin_ctz(map_mask_)];
+  }
   void write_any(uint16_t cpu_offset, uint8_t value);
   uint8_t stored(int p, uint8_t value) const;  // the byte a store of value puts into plane p, unchained
   void load_latches(uint16_t off) {
@@ -70,6 +80,7 @@ class VgaMemory {
   uint8_t write_mode_ = 0, read_mode_ = 0, rotate_ = 0, function_ = 0;
   uint8_t set_reset_ = 0, enable_set_reset_ = 0, bit_mask_ = 0xFF;
   uint8_t read_map_ = 0, color_compare_ = 0, color_dont_care_ = 0;
+  StorePath pipeline_path_ = StorePath::direct;  // what the other registers give; the Map Mask may make direct one_plane_direct
   StorePath store_path_ = StorePath::direct;
   uint8_t* one_plane_ = nullptr;  // the plane of one_plane_direct
 };

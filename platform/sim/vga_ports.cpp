@@ -14,8 +14,27 @@ void Vga::write_crtc(uint8_t value, Time now) {
   retime(now);
 }
 
-void Vga::write_port(uint16_t port, uint8_t v, Time now) {
-  catch_up(now);  // what was scanned before this write shows the old values
+// Registers that scan-out reads: the attribute controller (its index holds the palette address
+// source), Miscellaneous Output, Clocking Mode and Character Map Select, the colour table and
+// the PEL mask, the CRT controller.
+static bool scan_out_reads(uint16_t port, const VgaRegisters& r) {
+  switch (port) {
+    case 0x3C0:
+    case 0x3C2:
+    case 0x3C6:
+    case 0x3C9:
+    case 0x3D5: return true;
+    case 0x3C5: return (r.seq_index & 7) == 1 || (r.seq_index & 7) == 3;
+    default: return false;
+  }
+}
+
+void Vga::write_register(uint16_t port, uint8_t v, Time now) {
+  // What was scanned before this write shows the old values.
+  if (scan_out_reads(port, regs_))
+    show_due_lines(now);
+  else
+    defer_due_lines(now);
   switch (port) {
     case 0x3C0:
       if (!regs_.attr_data_next) {
@@ -35,7 +54,7 @@ void Vga::write_port(uint16_t port, uint8_t v, Time now) {
     case 0x3C5:
       regs_.seq[regs_.seq_index & 7] = v;
       if ((regs_.seq_index & 7) == 2) {
-        memory_.set_map_mask(v);  // the drawing routines' most frequent write: nothing else to decode
+        memory_.set_map_mask(v);
         break;
       }
       memory_.configure(regs_);
