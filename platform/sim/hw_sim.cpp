@@ -22,11 +22,8 @@ void hw_video_write_block8(uint16_t offset, const uint8_t* src, uint16_t n) { ma
 void hw_video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords) {
   machine().video_write_block16(offset, src, nwords);
 }
-// Byte by byte: the same stores, and so the same virtual time, as separate byte writes.
 void hw_video_write_masked8(uint16_t offset, const uint8_t* src, uint16_t n, bool backward) {
-  for (uint16_t i = 0; i < n; ++i, offset = static_cast<uint16_t>(backward ? offset - 1 : offset + 1)) {
-    if (src[i] != 0) machine().video_write8(offset, src[i]);
-  }
+  machine().video_write_masked8(offset, src, n, backward);
 }
 void hw_video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n) { machine().video_read_block8(dst, offset, n); }
 void hw_video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords) {

@@ -60,6 +60,8 @@ class Machine {
   void video_fill16(uint16_t offset, uint16_t value, uint16_t n);
   void video_move8(uint16_t dst, uint16_t src, uint16_t n, bool backward);
   void video_write_block8(uint16_t offset, const uint8_t* src, uint16_t n);
+  // Each byte that is not 0 is a byte store and one operation, as a loop of video_write8 would be.
+  void video_write_masked8(uint16_t offset, const uint8_t* src, uint16_t n, bool backward);
   void video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords);
   void video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n);
   void video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords);
@@ -342,6 +344,25 @@ inline void Machine::video_write_block8(uint16_t offset, const uint8_t* src, uin
   run_elements(n, costs_.video_byte,
                [&](uint32_t i, uint32_t k) { vga_.mem_write_block(static_cast<uint16_t>(offset + i), src + i, k, now_); });
   video_writes_ += n;
+}
+
+// The stores that end before the next device event or scan line go in bulk, counted as the
+// operations they are; when one would reach it, or an interrupt may be waiting for the end of
+// the first store, or someone watches the operations, the stores go singly.
+inline void Machine::video_write_masked8(uint16_t offset, const uint8_t* src, uint16_t n, bool backward) {
+  uint32_t stores = 0;
+  for (uint16_t i = 0; i < n; ++i) stores += src[i] != 0;
+  if (stores == 0) return;
+  const Time span = stores * costs_.video_byte;
+  if (!watch_ && !(if_ && pic_.irr()) && now_ + span < std::min(next_event_, vga_.scan_due())) {
+    ops_ += stores;
+    vga_.mem_write_masked(offset, src, n, backward, now_);
+    now_ += span;
+    video_writes_ += stores;
+    return;
+  }
+  for (uint16_t i = 0; i < n; ++i)
+    if (src[i] != 0) video_write8(static_cast<uint16_t>(backward ? offset - i : offset + i), src[i]);
 }
 
 inline void Machine::video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords) {

@@ -232,6 +232,16 @@ void VgaMemory::write_block(uint16_t a, const uint8_t* src, uint32_t n) {
   }
 }
 
+void VgaMemory::write_masked(uint16_t a, const uint8_t* src, uint32_t n, bool backward) {
+  if (store_path_ == StorePath::one_plane_direct && !backward && a + n <= kPlaneSize) {  // a transparent bitmap's row
+    uint8_t* d = one_plane_ + a;
+    for (uint32_t i = 0; i < n; ++i) d[i] = src[i] != 0 ? src[i] : d[i];
+    return;
+  }
+  for (uint32_t i = 0; i < n; ++i)
+    if (src[i] != 0) write(static_cast<uint16_t>(backward ? a - i : a + i), src[i]);
+}
+
 void VgaMemory::read_block(uint8_t* dst, uint16_t a, uint32_t n) {
   if (n == 0) return;
   if (!mapped_) {

@@ -41,6 +41,7 @@ class VgaMemory {
   void fill(uint16_t cpu_offset, uint8_t value, uint32_t n);  // n stores of one byte
   void fill_words(uint16_t cpu_offset, uint8_t low, uint8_t high, uint32_t n);  // n stores of a word
   void write_block(uint16_t cpu_offset, const uint8_t* src, uint32_t n);
+  void write_masked(uint16_t cpu_offset, const uint8_t* src, uint32_t n, bool backward);  // the bytes that are not 0
   void read_block(uint8_t* dst, uint16_t cpu_offset, uint32_t n);
   void move(uint16_t dst, uint16_t src, uint32_t n, bool backward);  // read each byte, write it back
 
