@@ -1,7 +1,7 @@
-// The repeated display-memory operations (fills, block writes and reads, moves) against the
-// same elements done one platform operation each: in every pipeline configuration they must
-// leave the same planes and latches and read the same bytes, across the 64 KB wrap and with
-// moves that overlap their own source.
+// The repeated display-memory operations (fills, block writes and reads, masked rows, moves)
+// against the same elements done one platform operation each: in every pipeline configuration
+// they must leave the same planes and latches and read the same bytes, across the 64 KB wrap
+// and with moves that overlap their own source.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -40,6 +40,7 @@ struct Operation {
   const char* name;
   std::function<void(std::vector<uint8_t>& out)> repeated;  // out: the bytes read, if any
   std::function<void(std::vector<uint8_t>& out)> singly;
+  bool one_operation_a_store = false;  // counted, and timed, as its single stores
 };
 
 uint8_t source_byte(uint32_t i) { return static_cast<uint8_t>(i * 37 + 11); }
@@ -73,6 +74,22 @@ Operation write_block(uint16_t at, uint16_t n, bool words) {
           }};
 }
 
+// Every third byte 0: transparent.
+Operation write_masked(uint16_t at, uint16_t n, bool backward) {
+  auto byte = [](uint32_t i) { return i % 3 == 1 ? uint8_t{0} : source_byte(i); };
+  return {backward ? "write_masked8 downward" : "write_masked8",
+          [=](auto&) {
+            std::vector<uint8_t> src(n);
+            for (uint32_t i = 0; i < n; ++i) src[i] = byte(i);
+            hw_video_write_masked8(at, src.data(), n, backward);
+          },
+          [=](auto&) {
+            for (uint32_t i = 0; i < n; ++i)
+              if (byte(i) != 0) hw_video_write8(static_cast<uint16_t>(backward ? at - i : at + i), byte(i));
+          },
+          true};
+}
+
 Operation read_block(uint16_t at, uint16_t n, bool words) {
   return {words ? "read_block16" : "read_block8",
           [=](std::vector<uint8_t>& out) {
@@ -102,11 +119,15 @@ class RepeatedOperations : public mxtest::SimTest {
  protected:
   struct Outcome {
     std::vector<uint8_t> planes, latches, read;
+    uint64_t operations, writes;
+    sim::Time time;
   };
 
-  Outcome run(const Pipeline& p, const std::function<void(std::vector<uint8_t>&)>& op) {
+  // With scan-out rendering, bulk steps also stop at every scan line.
+  Outcome run(const Pipeline& p, const std::function<void(std::vector<uint8_t>&)>& op, bool render) {
     m().reset();
     m().set_stdout_echo(false);
+    m().vga().set_rendering(render);
     hw_bios_set_mode(0x13);
     hw_out16(0x3C4, 0x0604);
     for (int q = 0; q < 4; ++q)
@@ -116,7 +137,12 @@ class RepeatedOperations : public mxtest::SimTest {
     hw_out16(0x3C4, static_cast<uint16_t>(p.map_mask << 8 | 0x02));
     for (uint8_t i = 0; i < 9; ++i) hw_out16(0x3CE, static_cast<uint16_t>(p.gc[i] << 8 | i));
     Outcome out;
+    const uint64_t ops = m().operations(), writes = m().video_writes();
+    const sim::Time start = m().now();
     op(out.read);
+    out.operations = m().operations() - ops;
+    out.writes = m().video_writes() - writes;
+    out.time = m().now() - start;
     for (int q = 0; q < 4; ++q) {
       const uint8_t* plane = m().vga().memory().plane(q);
       out.planes.insert(out.planes.end(), plane, plane + sim::kPlaneSize);
@@ -134,6 +160,10 @@ TEST_F(RepeatedOperations, LeaveWhatTheirElementsLeaveOneAtATime) {
       fill16(0xFFFB, 0x1234, 9),
       write_block(3000, 333, false),
       write_block(0xFFE0, 50, true),
+      write_masked(3500, 45, false),
+      write_masked(3600, 45, true),
+      write_masked(0xFFF0, 40, false),
+      write_masked(0x0010, 40, true),
       read_block(4000, 77, false),
       read_block(0xFFF8, 8, true),
       move8(5000, 9000, 500, false),   // apart
@@ -146,14 +176,21 @@ TEST_F(RepeatedOperations, LeaveWhatTheirElementsLeaveOneAtATime) {
       move8(0xFFF8, 0x0008, 32, true),
       move8(7000, 7000, 10, false),    // onto itself
   };
-  for (const Pipeline& p : kPipelines) {
-    for (const Operation& op : operations) {
-      SCOPED_TRACE(std::string(p.name) + ": " + op.name);
-      Outcome repeated = run(p, op.repeated);
-      Outcome singly = run(p, op.singly);
-      EXPECT_EQ(repeated.read, singly.read);
-      EXPECT_EQ(repeated.latches, singly.latches);
-      EXPECT_TRUE(repeated.planes == singly.planes);
+  for (bool render : {false, true}) {
+    for (const Pipeline& p : kPipelines) {
+      for (const Operation& op : operations) {
+        SCOPED_TRACE(std::string(p.name) + ": " + op.name + (render ? ", rendering" : ""));
+        Outcome repeated = run(p, op.repeated, render);
+        Outcome singly = run(p, op.singly, render);
+        EXPECT_EQ(repeated.read, singly.read);
+        EXPECT_EQ(repeated.latches, singly.latches);
+        EXPECT_TRUE(repeated.planes == singly.planes);
+        if (op.one_operation_a_store) {
+          EXPECT_EQ(repeated.operations, singly.operations);
+          EXPECT_EQ(repeated.writes, singly.writes);
+          EXPECT_EQ(repeated.time, singly.time);
+        }
+      }
     }
   }
 }
