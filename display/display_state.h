@@ -36,7 +36,7 @@ struct DisplayState {
   uint16_t view_column;       // x / 4 of the last start-address change
   uint16_t view_x;            // pan of the last page flip made with buffering on
   uint16_t view_y;
-  uint8_t double_scan;        // 1 in modes 0 to 3: the split screen doubles its line numbers
+  uint8_t double_scan;        // 1 when the mode shows each row on two scan lines (0-4, 12, 13)
 };
 
 extern DisplayState display_state;

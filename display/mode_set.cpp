@@ -21,13 +21,13 @@ int16_t mx_set_mode(int16_t mode, int16_t logical_width) {
   }
   d.mode = mode;
   d.mode_valid = 1;
-  d.double_scan = mode <= 3 ? 1 : 0;
+  const ModeTable* t = mode_tables[mode];
+  d.double_scan = mode_table_lines_per_row(t) > 1 ? 1 : 0;  // modes 0 to 4, 12 and 13
 
   mx_clear_video_memory();  // in whatever mode the adapter was in
   hw_bios_set_mode(0x13);
   hw_out16(0x3C4, 0x0604);  // Memory Mode: chain-4 and odd/even off
   hw_out16(0x3C4, 0x0100);  // synchronous reset while the clock may change
-  const ModeTable* t = mode_tables[mode];
   if (mode_table_misc_output(t) != 0) hw_out8(0x3C2, mode_table_misc_output(t));
   hw_out16(0x3C4, 0x0300);
   hw_out8(0x3D4, 0x11);  // lift the write protection of CRTC 00h-07h

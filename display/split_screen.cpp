@@ -3,10 +3,12 @@
 #include "display/status_poll.h"
 #include "platform/hw.h"
 
-// Line Compare for a row: scan-doubled modes count two scan lines a row, and the fixed area
-// starts on the line after the match.
+// Line Compare for a row: the adapter restarts at offset 0 on the scan line after the match, so
+// the match is the last scan line of the row above, and a row is two scan lines in the modes
+// that repeat their rows. Row 0 has no line above it: no value starts the fixed area there.
 static uint16_t line_compare_for(int16_t row) {
-  return display_state.double_scan ? static_cast<uint16_t>(2 * row - 1) : static_cast<uint16_t>(row);
+  uint16_t lines_per_row = display_state.double_scan ? 2 : 1;
+  return static_cast<uint16_t>(row * lines_per_row - 1);
 }
 
 // Ten bits spread over three registers, written at the start of a retrace.
@@ -25,10 +27,14 @@ static void program_line_compare(uint16_t value) {
 
 void mx_set_split_screen(int16_t row) {
   DisplayState& d = display_state;
+  if (row < 0) row = 0;
   // With triple buffering on, its pages already start at the old page_base and would overlap
   // the area reserved here: refused like double buffering. Without a mode in force there is no
-  // line length to lay the memory out by (and nothing to divide it by).
-  if (d.double_buffer_on != 0 || d.triple_buffer_on != 0 || d.split_on != 0 || d.mode_valid != 1) {
+  // line length to lay the memory out by (and nothing to divide it by). Row 0 would reserve a
+  // whole screen that no Line Compare value can show from its first row, and a row below the
+  // screen would reserve less than nothing.
+  if (d.double_buffer_on != 0 || d.triple_buffer_on != 0 || d.split_on != 0 || d.mode_valid != 1 || row == 0 ||
+      static_cast<uint16_t>(row) > d.phys_height) {
     d.error = 1;
     return;
   }
@@ -40,7 +46,7 @@ void mx_set_split_screen(int16_t row) {
   d.view_x = 0;
   d.view_y = 0;
   d.split_on = 1;
-  d.split_line = row < 0 ? 0 : row;
+  d.split_line = row;
   program_line_compare(line_compare_for(d.split_line));
   d.split_rows = static_cast<int16_t>(d.phys_height - d.split_line);
   d.page_base = d.page1_offset = d.page2_offset = static_cast<uint16_t>(static_cast<uint32_t>(static_cast<uint16_t>(d.split_rows)) * d.bytes_per_line);
@@ -50,40 +56,42 @@ void mx_set_split_screen(int16_t row) {
   commit_start_address(d.page_base, 0);
 }
 
+// Every mode's last scan line lies below Line Compare's limit of 1023, so the fixed area can be
+// hidden, shown and moved in all of them.
 static bool split_adjustable(void) {
   DisplayState& d = display_state;
-  if (d.split_on != 1 || d.mode > 4) {
+  if (d.split_on != 1) {
     d.error = 1;
     return false;
   }
   return true;
 }
 
-void mx_hide_split_screen(void) {
+// Shows the fixed area from a row between split_line and the first row below the screen.
+static void show_from(int16_t row) {
   DisplayState& d = display_state;
-  if (!split_adjustable()) return;
-  d.max_scroll_y = static_cast<int16_t>(d.max_height - d.phys_height);
-  d.split_rows = 0;
-  program_line_compare(line_compare_for(static_cast<int16_t>(d.phys_height)));
+  d.max_scroll_y = static_cast<int16_t>(d.max_height - row);
+  d.split_rows = static_cast<int16_t>(d.phys_height - row);
+  program_line_compare(line_compare_for(row));
   d.error = 0;
 }
 
-void mx_show_split_screen(void) {
-  DisplayState& d = display_state;
+void mx_hide_split_screen(void) {
   if (!split_adjustable()) return;
-  d.max_scroll_y = static_cast<int16_t>(d.max_height - d.split_line);
-  d.split_rows = static_cast<int16_t>(d.phys_height - d.split_line);
-  program_line_compare(line_compare_for(d.split_line));
-  d.error = 0;
+  show_from(static_cast<int16_t>(display_state.phys_height));
+}
+
+void mx_show_split_screen(void) {
+  if (!split_adjustable()) return;
+  show_from(display_state.split_line);
 }
 
 void mx_adjust_split_screen(int16_t row) {
   DisplayState& d = display_state;
   if (!split_adjustable()) return;
-  if (static_cast<int16_t>(row - d.split_line) >= 0) {  // never above the row it was set at
-    d.max_scroll_y = static_cast<int16_t>(d.max_height - row);
-    d.split_rows = static_cast<int16_t>(d.phys_height - row);
-    program_line_compare(line_compare_for(row));
-  }
   d.error = 0;
+  if (static_cast<int16_t>(row - d.split_line) < 0) return;  // never above the row it was set at
+  // Below the screen it is hidden: no row of it shown, and no negative count of them.
+  if (row > static_cast<int16_t>(d.phys_height)) row = static_cast<int16_t>(d.phys_height);
+  show_from(row);
 }

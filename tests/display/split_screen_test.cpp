@@ -55,16 +55,66 @@ TEST_F(SplitScreen, Mode5AtRow300) {
   fill_pattern(0);
   mx_set_split_screen(300);
   const DisplayState& d = display_state;
-  EXPECT_EQ(line_compare(), 300);
+  EXPECT_EQ(d.double_scan, 0);
+  EXPECT_EQ(line_compare(), 299);  // the restart comes on the line after the match
   EXPECT_EQ(d.split_rows, 100);
   EXPECT_EQ(d.page_base, 8000);
   EXPECT_EQ(d.max_height, 719);
   EXPECT_EQ(d.max_scroll_y, 419);
-  // Without scan doubling the fixed area starts on the line after the match.
-  EXPECT_EQ(wrong_pixels(next_whole_frame(), 301, 8000, 0), 0);
-  mx_hide_split_screen();  // refused above mode 4
-  EXPECT_EQ(d.error, 1);
-  EXPECT_EQ(line_compare(), 300);
+  EXPECT_EQ(wrong_pixels(next_whole_frame(), 300, 8000, 0), 0);
+}
+
+// In every mode, from the displayed frame: the fixed area's first row is the row asked for and
+// it shows split_rows rows; hide leaves none on screen, show brings them back, adjust moves the
+// top edge down; the main area above pans without the fixed area. Odd rows and the first and
+// last rows catch a match one line early or late.
+struct ModeRows {
+  int16_t mode;
+  uint16_t height;
+  uint8_t double_scan;  // rows repeated on two scan lines (CRTC 09h)
+};
+const ModeRows kModeRows[] = {{0, 200, 1},  {1, 240, 1},  {2, 200, 1},  {3, 240, 1},  {4, 282, 1},
+                              {5, 400, 0},  {6, 480, 0},  {7, 400, 0},  {8, 480, 0},  {9, 360, 0},
+                              {10, 308, 0}, {11, 564, 0}, {12, 200, 1}, {13, 240, 1}};
+
+TEST_F(SplitScreen, StartsAtTheRowAskedForInEveryMode) {
+  for (const ModeRows& c : kModeRows) {
+    for (int16_t row : {static_cast<int16_t>(c.height / 2 + 1), int16_t{1}, static_cast<int16_t>(c.height - 1)}) {
+      SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", row " << row);
+      m().reset();
+      m().set_stdout_echo(false);
+      mxtest::reset_library_records();
+      mx_set_mode(c.mode, 0);
+      const DisplayState& d = display_state;
+      ASSERT_EQ(d.phys_height, c.height);
+      ASSERT_EQ(d.double_scan, c.double_scan);
+      fill_pattern(0);
+      mx_set_split_screen(row);
+      ASSERT_EQ(d.error, 0);
+      EXPECT_EQ(line_compare(), row * (1 + c.double_scan) - 1);
+      EXPECT_EQ(d.split_rows, c.height - row);
+      const uint16_t base = d.page_base;
+      EXPECT_EQ(base, d.split_rows * d.bytes_per_line);
+      EXPECT_EQ(wrong_pixels(next_whole_frame(), row, base, 0), 0);
+      mx_set_start_address(2, 0);
+      EXPECT_EQ(wrong_pixels(next_whole_frame(), row, base, 2), 0);
+
+      mx_hide_split_screen();
+      EXPECT_EQ(d.error, 0);
+      EXPECT_EQ(d.split_rows, 0);
+      EXPECT_EQ(d.max_scroll_y, d.max_height - c.height);
+      EXPECT_EQ(wrong_pixels(next_whole_frame(), c.height, base, 2), 0);
+      mx_show_split_screen();
+      EXPECT_EQ(d.error, 0);
+      EXPECT_EQ(d.split_rows, c.height - row);
+      EXPECT_EQ(wrong_pixels(next_whole_frame(), row, base, 2), 0);
+      int16_t lower = static_cast<int16_t>(row + (c.height - row) / 2);
+      mx_adjust_split_screen(lower);
+      EXPECT_EQ(d.split_rows, c.height - lower);
+      EXPECT_EQ(wrong_pixels(next_whole_frame(), lower, base, 2), 0);
+      if (HasFailure()) return;
+    }
+  }
 }
 
 TEST_F(SplitScreen, HideShowAndAdjust) {
@@ -96,16 +146,47 @@ TEST_F(SplitScreen, HideShowAndAdjust) {
   EXPECT_EQ(d.split_rows, 40);
 }
 
-TEST_F(SplitScreen, RowZeroAndNegativeRows) {
-  for (int16_t row : {0, -5}) {
-    mx_set_mode(0, 320);
-    mx_set_split_screen(row);
-    EXPECT_EQ(line_compare(), 0x3FF);
-    EXPECT_EQ(display_state.split_line, 0);
-    EXPECT_EQ(display_state.split_rows, 200);
-    EXPECT_EQ(display_state.page_base, 16000);
-    EXPECT_EQ(display_state.max_height, 619);
+// Row 0 would reserve the whole screen, shown from no row (the match can only start it on the
+// line after); a row below the screen would reserve a negative number of rows.
+TEST_F(SplitScreen, RefusesRowsItCannotShow) {
+  for (int16_t mode : {0, 5}) {
+    for (int16_t row : {int16_t{0}, int16_t{-5}, static_cast<int16_t>(mode == 0 ? 201 : 401)}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", row " << row);
+      mx_set_mode(mode, 320);
+      DisplayState before = display_state;
+      uint16_t lc = line_compare();
+      uint8_t mode_control = m().vga().regs().attr[0x10];
+      mx_set_split_screen(row);
+      EXPECT_EQ(display_state.error, 1);
+      EXPECT_EQ(display_state.split_on, 0);
+      EXPECT_EQ(display_state.page_base, before.page_base);
+      EXPECT_EQ(display_state.max_height, before.max_height);
+      EXPECT_EQ(line_compare(), lc);
+      EXPECT_EQ(m().vga().regs().attr[0x10], mode_control);
+    }
   }
+  // The last row of the screen reserves nothing and shows nothing.
+  mx_set_mode(0, 320);
+  mx_set_split_screen(200);
+  EXPECT_EQ(display_state.error, 0);
+  EXPECT_EQ(display_state.split_rows, 0);
+  EXPECT_EQ(display_state.page_base, 0);
+  EXPECT_EQ(line_compare(), 399);
+}
+
+TEST_F(SplitScreen, AdjustedBelowTheScreenItIsHidden) {
+  mx_set_mode(0, 320);
+  fill_pattern(0);
+  mx_set_split_screen(150);
+  mx_adjust_split_screen(260);
+  const DisplayState& d = display_state;
+  EXPECT_EQ(d.error, 0);
+  EXPECT_EQ(d.split_rows, 0);
+  EXPECT_EQ(d.max_scroll_y, 769 - 200);
+  EXPECT_EQ(line_compare(), 399);
+  EXPECT_EQ(wrong_pixels(next_whole_frame(), 200, 4000, 0), 0);
+  mx_show_split_screen();
+  EXPECT_EQ(d.split_rows, 50);
 }
 
 TEST_F(SplitScreen, Refusals) {

@@ -35,12 +35,10 @@ TEST_F(TestCardTest, ReportsTheMeasuredRetraceRightAligned) {
 }
 
 // In modes with three, two and one page of the main area's height, 200 to 564 lines, 320 to 376
-// pixels wide: the still card panned so that its frame lies on the screen's edges, the split-screen
-// area below it unpanned, every routine's answer as expected, the colours it loaded. (Modes 4, 12
-// and 13 repeat every line but take the split screen's row as a scan line: their split area
-// starts about half-way down, below the card's frame.)
+// pixels wide, with rows on one scan line and on two: the still card panned so that its frame lies on the screen's edges, the split-screen
+// area right below it unpanned, every routine's answer as expected, the colours it loaded.
 TEST_F(TestCardTest, HoldsTheStillCardInEveryKindOfMode) {
-  for (int16_t mode : {0, 1, 5, 8, 11}) {
+  for (int16_t mode : {0, 1, 4, 5, 8, 11}) {
     SCOPED_TRACE(mode);
     mxtest::reset_library_records();
     m().reset();
@@ -62,10 +60,9 @@ TEST_F(TestCardTest, HoldsTheStillCardInEveryKindOfMode) {
       ASSERT_EQ(f.index_at(w - 1, y), kCardFrameColour) << y;
       ASSERT_EQ(f.index_at(1, y), y == 0 || y == main_rows - 1 ? kCardFrameColour : 0) << y;
     }
-    // The split-screen area: its own top line, then its background, from its own column 0. The
-    // adapter restarts at offset 0 on the scan line after the line compare value: in the modes
-    // without doubled lines (numbered 4 and above) that is one row below the row set.
-    uint32_t split_top = main_rows + (mode >= 4 ? 1 : 0);
+    // The split-screen area from the row it was set at: its own top line, then its background,
+    // from its own column 0.
+    uint32_t split_top = main_rows;
     for (uint32_t x = 0; x < w; ++x) ASSERT_EQ(f.index_at(x, split_top), kCardFrameColour) << x;
     for (uint32_t y = split_top + 1; y < h; ++y) {
       ASSERT_EQ(f.index_at(0, y), kCardSplitColour) << y;
