@@ -25,6 +25,19 @@ static void program_line_compare(uint16_t value) {
   hw_enable_interrupts();
 }
 
+// The attribute controller takes index and value through one port, told apart by a flip-flop
+// that every read of Input Status #1 sets back to the index; the retrace interrupt reads it. With
+// interrupts on, one coming between the index and the value would make the value an index, and
+// the PEL panning compatibility bit would never be set.
+static void set_pel_panning_compatibility(void) {
+  hw_disable_interrupts();
+  hw_in8(0x3DA);
+  hw_out8(0x3C0, 0x30);  // Attribute Mode Control, palette address source kept on
+  uint8_t mode_control = hw_in8(0x3C1);
+  hw_out8(0x3C0, mode_control | 0x20);  // no panning below the split
+  hw_enable_interrupts();
+}
+
 void mx_set_split_screen(int16_t row) {
   DisplayState& d = display_state;
   if (row < 0) row = 0;
@@ -38,10 +51,7 @@ void mx_set_split_screen(int16_t row) {
     d.error = 1;
     return;
   }
-  hw_in8(0x3DA);  // attribute flip-flop to the index state
-  hw_out8(0x3C0, 0x30);
-  uint8_t mode_control = hw_in8(0x3C1);
-  hw_out8(0x3C0, mode_control | 0x20);  // PEL panning compatibility: no panning below the split
+  set_pel_panning_compatibility();
   d.view_column = 0;
   d.view_x = 0;
   d.view_y = 0;

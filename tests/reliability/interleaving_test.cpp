@@ -53,6 +53,7 @@ struct Outcome {
   std::vector<sim::PortAccess> log;
   uint64_t post_ops = 0;
   Time post_begin = 0;
+  std::string picture;  // what the scenario's picture check found wrong
 };
 
 Band dac_band(sim::Machine& m) {
@@ -74,6 +75,7 @@ class Interleaving : public mxtest::SimTest {
     std::function<void()> post;   // the producer
     std::vector<Flip> flips;      // what it must post, in order
     std::vector<Band> blocks;
+    std::function<std::string()> picture = nullptr;  // a check of the frame shown in the end
   };
 
   // Notes a request the moment it is visible to the interrupt: at the start of the next platform
@@ -116,6 +118,7 @@ class Interleaving : public mxtest::SimTest {
     m().run_for(sim::kPicosPerSecond / 20);  // every request applied, and shown
     m().set_operation_hook(nullptr);
     m().vga().set_frame_listener(nullptr);
+    if (s.picture) run_.picture = s.picture();
     run_.log = m().port_log();
     for (const auto& e : m().interrupt_log())
       if (e.vector == 0x08) run_.entries.push_back(e.time);
@@ -149,6 +152,7 @@ class Interleaving : public mxtest::SimTest {
 
   // The judgement of one run; empty when every request was applied as it should.
   std::string judge(const Scenario& s, const Outcome& r) {
+    if (!r.picture.empty()) return r.picture;
     bool flips = !s.flips.empty();
     const auto& posted = flips ? r.flips : r.blocks;
     size_t n = flips ? s.flips.size() : s.blocks.size();
@@ -273,6 +277,15 @@ class Interleaving : public mxtest::SimTest {
     EXPECT_EQ(failures, 0) << s.name;
   }
 
+  // The next frame scanned whole, with its pixels.
+  const sim::Frame& whole_frame() {
+    m().vga().set_rendering(true);
+    m().run_until(m().vga().next_retrace_start(m().now()));
+    uint64_t n = m().vga().frames_completed();
+    while (m().vga().frames_completed() < n + 1) m().run_for(sim::kPicosPerMicro * 200);
+    return m().vga().last_frame();
+  }
+
   // Lets the machine run to a point of the frame: `fraction` of a frame after a retrace start.
   void to_phase(double fraction) {
     m().run_for(sim::kPicosPerSecond / 20);  // past the first, unsynchronised interrupt
@@ -325,8 +338,13 @@ INSTANTIATE_TEST_SUITE_P(Phases, FlipPost, ::testing::Values(0.02, 0.3, 0.6, 0.9
 
 // The split screen's start address goes through the same mailbox after the Line Compare has
 // been written at a retrace start: it waits for that retrace by polling, so its operations run
-// to a retrace; the later in the frame it begins, the fewer.
+// to a retrace; the later in the frame it begins, the fewer. Before that it sets the attribute
+// controller's PEL panning compatibility bit, an index and a value through one port whose
+// flip-flop the interrupt resets: the main area is panned afterwards, so that a lost bit shows
+// as a fixed area panned with it.
 class SplitScreenPost : public Interleaving, public ::testing::WithParamInterface<double> {};
+
+uint8_t pattern_pixel(int x, int y) { return static_cast<uint8_t>(x * 7 + y * 13 + 1); }
 
 TEST_P(SplitScreenPost, EveryInterleavingWithTheTimerInstalled) {
   double phase = GetParam();
@@ -335,6 +353,8 @@ TEST_P(SplitScreenPost, EveryInterleavingWithTheTimerInstalled) {
   Scenario s{name,
              [=, this] {
                mx_set_mode(0, 320);
+               for (int p = 0; p < 4; ++p)  // pixel (x, y) of the page at 0, rows of 80 bytes
+                 for (int i = 0; i < 65536; ++i) m().vga().memory().plane(p)[i] = pattern_pixel(4 * (i % 80) + p, i / 80);
                mx_vsync_install(1);
                mx_set_start_address(1, 0);  // panned, so that the split's own panning 0 shows
                to_phase(phase);
@@ -342,9 +362,22 @@ TEST_P(SplitScreenPost, EveryInterleavingWithTheTimerInstalled) {
              [this] {
                mx_set_split_screen(150);  // the main area from page_base = 50 rows * 80 = 4000
                note();
+               mx_set_start_address(1, 0);  // the main area panned by a pixel again
+               note();
              },
-             {{4000, 0}},
-             {}};
+             {{4000, 0}, {4000, 2}},
+             {},
+             [this]() -> std::string {
+               const sim::Frame& f = whole_frame();
+               for (uint32_t y = 0; y < f.height; ++y)
+                 for (uint32_t x = 0; x < f.width; ++x) {
+                   int px = static_cast<int>(x), py = static_cast<int>(y);
+                   uint8_t want = py < 150 ? m().vga().page_pixel(4000, 80, px + 1, py) : m().vga().page_pixel(0, 80, px, py - 150);
+                   if (f.index_at(x, y) != want)
+                     return text("pixel (%u, %u) shows %d, not %d: the %s area", x, y, f.index_at(x, y), want, py < 150 ? "main" : "fixed");
+                 }
+               return "";
+             }};
   sweep(s);
 }
 INSTANTIATE_TEST_SUITE_P(Phases, SplitScreenPost, ::testing::Values(0.9, 0.97), phase_name);
