@@ -12,7 +12,7 @@
 #     routine has, a key ending it once it shows;
 #  6. headless: the timing of mode 1 (527 lines) frame by frame right after the mode set
 #     (PROBE.COM), against the virtual PC's;
-#  7. under Xvfb: the test card in modes 0 to 12, one DOSBox run each: its screenshot the virtual
+#  7. under Xvfb: the test card in modes 0 to 13, one DOSBox run each: its screenshot the virtual
 #     PC's displayed frame pixel for pixel, its report, its ticks per retrace against the virtual
 #     PC's;
 #  8. under Xvfb: Ctrl-C while the card is held (DOSBox 0.74 hands a Ctrl-C to the program as a
@@ -387,10 +387,7 @@ fi
 # card must be that picture pixel for pixel, row for row (DOSBox draws the lines of the modes
 # that do not repeat them 640 to 752 pixels wide: each pixel twice across); its report the
 # virtual PC's ticks per retrace within 3.
-# Mode 13 is left out: its split-screen row falls on the second scan line of a doubled row, which
-# the virtual PC shows from the row below and DOSBox from that row (both pictures are a row's
-# first scan line and a simplification of the monitor's).
-for mode in 0 1 2 3 4 5 6 7 8 9 10 11 12; do
+for mode in 0 1 2 3 4 5 6 7 8 9 10 11 12 13; do
   what="test card, mode $mode"
   mkdir -p "$work/card-sim$mode"
   if ! "$tools/test-card-sim" "${font_option[@]}" "$work/card-sim$mode/card.png" "$mode" 3 12 > "$work/card-sim$mode.txt"; then
