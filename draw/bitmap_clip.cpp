@@ -1,89 +1,96 @@
 #include "display/display_state.h"
 #include "draw/bitmap_row.h"
+#include "draw/clip_window.h"
 #include "draw/draw.h"
 #include "platform/hw.h"
 
-// Clipped puts. Here the clipping rectangle is inclusive on all four sides (clip_right and
-// clip_bottom are the last column and line drawn). Each axis is cut at one edge: the top or
-// else the bottom, the left or else the right; horizontally in whole columns. A put wholly
-// outside returns 1 before touching any register.
+// Clipped puts, drawn inside the clip window (clip_window.h) whose four bounds are here all
+// inclusive (clip_right and clip_bottom are the last column and line drawn). Each axis is cut at
+// one edge of the clipping rectangle, the top or else the bottom, the left or else the right,
+// horizontally in whole columns; the logical screen's edges hold on every axis a routine clips.
+// A put wholly outside returns 1 before touching any register; on the left only the first
+// column is looked at.
 //
-// Per plane block only the visible V bytes of each row are drawn. At the block where the plane
-// wraps from 3 to 0 the remaining blocks lie one column further right: with the left edge cut
-// (e = +1) they show one column more, starting one byte earlier in the row; with the right edge
-// cut (e = -1) one column fewer; uncut (e = 0) they simply start one byte to the right.
+// The plane blocks after the one that goes to plane 3 wrap round to planes 0 .. p - 1, one
+// column further right on the page than the blocks before them: each of the two groups draws the
+// bytes of its rows that fall between the left and right bounds.
 
 enum ClipAxes : uint8_t { clip_x = 1, clip_y = 2 };
 
+namespace {
+
+struct BlockColumns {
+  int16_t skip;   // bytes of each source row left out at the start
+  int16_t count;  // bytes drawn per row (0 or less: none)
+  int16_t first;  // page column of the first byte drawn
+};
+
+// The bytes of a row of w that starts at column `col` and lie in columns low .. high.
+BlockColumns block_columns(int col, int w, int low, int high) {
+  int skip = low > col ? low - col : 0;
+  int last = col + w - 1 < high ? col + w - 1 : high;
+  return {static_cast<int16_t>(skip), static_cast<int16_t>(last - (col + skip) + 1), static_cast<int16_t>(col + skip)};
+}
+
+}  // namespace
+
 template <bool kMasked>
 static uint16_t put_clipped(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap, uint8_t axes) {
-  const DisplayState& ds = display_state;
+  const ClipWindow win = clip_window(true);
   const uint8_t* pixels = bitmap_pixels(bitmap);
-  const int16_t w = bitmap->width, h = bitmap->height;
+  const int w = bitmap->width, h = bitmap->height;
   const uint8_t p = static_cast<uint8_t>(x & 3);
-  int16_t col = (axes & clip_x) ? static_cast<int16_t>(x >> 2) : static_cast<int16_t>(static_cast<uint16_t>(x) >> 2);
-  int16_t skip_rows = 0, rows = h;
-  int16_t a = 0, v = w, e = 0;
+  int skip_rows = 0, rows = h;
+  int low = -0x8000, high = 0x7FFF;  // columns drawn: the x-only routines' rows are not limited
+  int col;
 
   if (axes & clip_y) {
-    const int16_t d = static_cast<int16_t>(ds.clip_top - y);
-    if (d > 0) {  // starts above: cut at the top only
+    int bottom = win.bottom;
+    const int d = win.top - y;
+    if (d > 0) {  // starts above: cut at the top; the rectangle's bottom is not applied, the screen's is
       if (d >= h) return 1;
       skip_rows = d;
-      rows = static_cast<int16_t>(h - d);
-      y = ds.clip_top;
-    } else {
-      const int16_t f = static_cast<int16_t>(ds.clip_bottom - y);
-      if (f < 0) return 1;
-      if (f + 1 < h) rows = static_cast<int16_t>(f + 1);
+      y = win.top;
+      bottom = win.last_line;
     }
+    const int f = bottom - y;
+    if (f < 0) return 1;
+    rows = h - skip_rows < f + 1 ? h - skip_rows : f + 1;
   }
   if (axes & clip_x) {
-    const int16_t d = static_cast<int16_t>(ds.clip_left - col);
-    if (d > 0) {  // starts left of the rectangle: cut at the left only
+    col = x >> 2;
+    const int d = win.left - col;
+    high = win.right;
+    if (d > 0) {  // starts left of the rectangle: cut at the left; only the screen's right edge holds
       if (d >= w) return 1;
-      col = ds.clip_left;
-      a = d;
-      v = static_cast<int16_t>(w - d);
-      e = 1;
-    } else {
-      const int16_t f = static_cast<int16_t>(ds.clip_right - col);
-      if (f < 0) return 1;
-      if (f < w) {  // the right edge cuts this block or those one column further right
-        v = static_cast<int16_t>(f + 1);
-        e = -1;
-      }
+      high = win.last_column;
     }
+    low = win.left;
+    if (high < (d > 0 ? low : col)) return 1;
+  } else {
+    col = static_cast<uint16_t>(x) >> 2;
   }
 
   // Whatever is cut, each row of a block begins w bytes after the last in the bitmap and a line
   // further on the page.
-  const uint16_t bpl = ds.bytes_per_line;
-  const uint8_t* source = pixels + skip_rows * w + a;
-  uint16_t start = static_cast<uint16_t>(page + static_cast<uint32_t>(static_cast<uint16_t>(y)) * bpl + static_cast<uint16_t>(col));
+  const uint16_t bpl = display_state.bytes_per_line;
+  const uint16_t line = static_cast<uint16_t>(page + static_cast<uint32_t>(static_cast<uint16_t>(y)) * bpl);
   uint8_t planes = static_cast<uint8_t>(0x11 << p);
   hw_out8(0x3C4, 0x02);
   for (int k = 0; k < 4; ++k) {
+    // Blocks 0 .. 3 - p go to planes p .. 3 at col, the others to planes 0 .. p - 1 at col + 1.
+    const BlockColumns c = block_columns(k + p >= 4 ? col + 1 : col, w, low, high);
     hw_out8(0x3C5, planes);
-    if (v > 0) {
-      const uint8_t* src = source;
-      uint16_t dest = start;
-      for (int16_t r = rows; r > 0; --r) {
-        put_row<kMasked>(dest, src, static_cast<uint16_t>(v));
+    if (c.count > 0) {
+      const uint8_t* src = pixels + k * w * h + skip_rows * w + c.skip;
+      uint16_t dest = static_cast<uint16_t>(line + c.first);
+      for (int r = rows; r > 0; --r) {
+        put_row<kMasked>(dest, src, static_cast<uint16_t>(c.count));
         src += w;
         dest = static_cast<uint16_t>(dest + bpl);
       }
     }
-    source += w * h;
-    const bool wrapped = planes & 0x80;
     planes = rotate_left(planes);
-    if (wrapped) {
-      v = static_cast<int16_t>(v + e);
-      if (e == 1)
-        source -= 1;
-      else
-        start = static_cast<uint16_t>(start + 1);
-    }
   }
   return 0;
 }

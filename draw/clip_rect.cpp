@@ -1,23 +1,28 @@
 #include "display/display_state.h"
+#include "draw/clip_window.h"
 #include "draw/draw.h"
 
-// Clips a fill rectangle to the clipping rectangle, whose right and bottom bounds are the first
-// column and line outside. Every test looks at the coordinates as passed in. True: wholly
-// outside, reject before touching the hardware. A rectangle that only touches an edge is kept
-// and comes out empty.
+// Clips a fill rectangle to the clip window (clip_window.h), whose right and bottom bounds are
+// here the first column and line outside. Every test looks at the coordinates as passed in.
+// True: wholly outside, reject before touching the hardware. A rectangle that only touches an
+// edge is kept and comes out empty.
 static bool clip_fill_rect(int16_t* x0, int16_t* y0, int16_t* x1, int16_t* y1) {
-  const DisplayState& ds = display_state;
+  const ClipWindow w = clip_window(false);
   const int16_t y0_in = *y0, x0_in = *x0;
-  if (ds.clip_top > *y0) {
-    if (ds.clip_top > *y1) return true;
-    *y0 = ds.clip_top;
+  const int16_t top = w.top, bottom = static_cast<int16_t>(w.bottom + 1);
+  if (top > *y0) {
+    if (top > *y1) return true;
+    *y0 = top;
   }
-  if (ds.clip_bottom <= *y1) {
-    if (ds.clip_bottom < y0_in) return true;
-    *y1 = ds.clip_bottom;
+  if (bottom <= *y1) {
+    if (bottom < y0_in) return true;
+    *y1 = bottom;
   }
-  const int16_t left = static_cast<int16_t>(ds.clip_left * 4);
-  const int16_t right = static_cast<int16_t>(ds.clip_right * 4);
+  // Turned upside down the rectangle is empty, but its line count y1 - y0 can wrap round to a
+  // positive 16-bit number, from a y0 that no test above looked at.
+  if (*y1 < *y0) *y1 = *y0;
+  const int16_t left = static_cast<int16_t>(w.left * 4);  // pixels; at most 4 x bytes_per_line
+  const int16_t right = static_cast<int16_t>((w.right + 1) * 4);
   if (left > *x0) {
     if (left > *x1) return true;
     *x0 = left;

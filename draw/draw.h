@@ -17,7 +17,10 @@ struct PlanarBitmap {
   // followed by 4 * width * height bytes of pixels
 };
 
-// Rectangles: x0, y0 first pixel; x1, y1 exclusive. The clipped forms return 1 when rejected.
+// Rectangles: x0, y0 first pixel; x1, y1 exclusive. The clipped forms draw only inside the
+// clipping rectangle (clip_right and clip_bottom the first column and line outside) and the
+// logical screen of the page: columns 0 .. bytes_per_line - 1, lines 0 .. max_height - 1. They
+// return 1 when they rejected the rectangle as wholly outside, touching no register.
 void mx_fill_rect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t page, uint16_t colour);
 uint16_t mx_fill_rect_clipped(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t page, uint16_t colour);
 void mx_pattern_rect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t page, const uint8_t* pattern);
@@ -33,6 +36,11 @@ void mx_put_masked_bitmap(uint16_t x, uint16_t y, uint16_t page, const PlanarBit
 void mx_put_bitmap_mirror(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap, uint16_t mirror);
 void mx_put_masked_bitmap_mirror(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap, uint16_t mirror);
 
+// Clipped puts at pixel (x, y) of the page: the clipping rectangle's four bounds are inclusive
+// here. Each axis is cut at one edge of it (the top or else the bottom, the left or else the
+// right, in whole columns), and never past the logical screen on an axis the routine clips; the
+// x-only and y-only forms leave the other axis to the caller (the y-only forms take x >= 0).
+// 0: drawn, all or part; 1: rejected as wholly outside, no register touched.
 uint16_t mx_put_bitmap_clip_x(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap);
 uint16_t mx_put_bitmap_clip_y(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap);
 uint16_t mx_put_bitmap_clip_xy(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap);

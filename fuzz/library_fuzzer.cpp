@@ -8,7 +8,8 @@
 // text routines change no memory of the process but the planes (the library's records stay as
 // they were), the registers are left as every routine leaves them (sequencer index at Map Mask,
 // Bit Mask FFh, write mode 0), interrupts are enabled again, a rejected clipped draw touches no
-// port or memory, and at the end the timer is given back with nothing left hooked.
+// port or memory, a clipped draw stays on its page's logical screen, and at the end the timer is
+// given back with nothing left hooked.
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -134,6 +135,27 @@ class Session {
     if (r.write_mode() != 0) fail("write mode not left at 0", r.write_mode());
     if (!m().interrupts_enabled()) fail("interrupts left disabled");
     if (m().interrupt_depth() != 0) fail("still inside an interrupt");
+  }
+
+  // A clipped routine that clips both axes writes only its page's logical screen, the
+  // bytes_per_line x max_height bytes from the page on (16-bit offsets), and a pattern fill its
+  // scratch bytes FFFCh-FFFFh: nothing of the next page or round the end of the plane, whatever
+  // the clipping rectangle says.
+  std::vector<uint8_t> planes_now() {
+    std::vector<uint8_t> v(4 * 65536);
+    for (int p = 0; p < 4; ++p) std::memcpy(&v[p * 65536], m().vga().memory().plane(p), 65536);
+    return v;
+  }
+  void expect_on_screen(const std::vector<uint8_t>& before, uint16_t page, bool scratch, const char* what) {
+    const uint32_t screen = static_cast<uint32_t>(display_state.bytes_per_line) * static_cast<uint16_t>(display_state.max_height);
+    for (int p = 0; p < 4; ++p) {
+      const uint8_t* now = m().vga().memory().plane(p);
+      for (uint32_t i = 0; i < 65536; ++i) {
+        if (now[i] == before[p * 65536 + i] || static_cast<uint16_t>(i - page) < screen || (scratch && i >= 0xFFFC)) continue;
+        std::fprintf(stderr, "library_fuzzer: %s wrote plane %d offset %u, off the page at %u (%u bytes)\n", what, p, i, page, screen);
+        std::abort();
+      }
+    }
   }
 
   // ---- The calls ------------------------------------------------------------------------------
@@ -267,9 +289,12 @@ void Session::fills_and_copies(int op) {
   uint64_t ops = m().operations();
   switch (op) {
     case 0: mx_fill_rect(x0, y0, x1, y1, page, in_.u16()); break;
-    case 1:
+    case 1: {
+      std::vector<uint8_t> planes = planes_now();
       if (mx_fill_rect_clipped(x0, y0, x1, y1, page, in_.u16()) == 1 && m().operations() != ops) fail("rejected fill touched the adapter");
+      expect_on_screen(planes, page, false, "clipped fill");
       break;
+    }
     case 2:
     case 3: {
       Owned* pattern = own(16);
@@ -277,9 +302,11 @@ void Session::fills_and_copies(int op) {
       if (op == 2) {
         mx_pattern_rect(x0, y0, x1, y1, page, pattern->data());
       } else {
+        std::vector<uint8_t> planes = planes_now();
         ops = m().operations();
         if (mx_pattern_rect_clipped(x0, y0, x1, y1, page, pattern->data()) == 1 && m().operations() != ops)
           fail("rejected pattern fill touched the adapter");
+        expect_on_screen(planes, page, true, "clipped pattern fill");
       }
       break;
     }
@@ -354,6 +381,8 @@ void Session::bitmaps(int op) {
       int variant = in_.range(0, 5);
       if (bm == nullptr) break;
       Records before = Records::now();
+      std::vector<uint8_t> planes;
+      if (variant == 2 || variant == 5) planes = planes_now();
       uint64_t ops = m().operations();
       uint16_t r = 0;
       switch (variant) {
@@ -366,6 +395,7 @@ void Session::bitmaps(int op) {
       }
       if (r != 0 && r != 1) fail("clipped put result", r);
       if (r == 1 && m().operations() != ops) fail("rejected bitmap touched the adapter");
+      if (variant == 2 || variant == 5) expect_on_screen(planes, page, false, "clipped put");
       expect_records_unchanged(before, "clipped put");
       break;
     }

@@ -1,6 +1,8 @@
 // Clipped planar bitmap puts: inclusive clipping bounds, one cut edge per axis, whole columns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/draw/draw_fixture.h"
 
 namespace {
@@ -32,15 +34,20 @@ struct Clip {
 };
 
 // The reference clipped put, pixel by pixel: what the unclipped put draws, kept where its column
-// and line lie inside the clipping rectangle. An axis whose first edge (top, left) cuts the
-// bitmap is not tested against its second edge, and the left rejection looks at the first
-// column only. Returns true when the put should be rejected.
+// and line lie inside the clipping rectangle and on the logical screen (columns 0 .. bpl - 1,
+// lines 0 .. max_height - 1), a bound beyond the screen counting as its edge. An axis whose first
+// edge (top, left) cuts the bitmap is not tested against the rectangle's second edge, only the
+// screen's, and the left rejection looks at the first column only. Returns true when the put
+// should be rejected.
 bool clip_model(Planes& p, uint16_t page, uint16_t bpl, int x, int y, const Bitmap& b, const Routine& rt, Clip c) {
+  const int last_column = bpl - 1, last_line = display_state.max_height - 1;
+  c = {std::clamp(c.left, 0, last_column + 1), std::clamp(c.top, 0, last_line + 1), std::min(c.right, last_column),
+       std::min(c.bottom, last_line)};
   const int col0 = x >> 2;
   bool top_cut = false, left_cut = false;
   if (rt.axes & kY) {
     if (y < c.top) {
-      if (c.top - y >= b.h()) return true;
+      if (c.top - y >= b.h() || c.top > last_line) return true;
       top_cut = true;
     } else if (y > c.bottom) {
       return true;
@@ -48,7 +55,7 @@ bool clip_model(Planes& p, uint16_t page, uint16_t bpl, int x, int y, const Bitm
   }
   if (rt.axes & kX) {
     if (col0 < c.left) {
-      if (c.left - col0 >= b.w()) return true;
+      if (c.left - col0 >= b.w() || c.left > last_column) return true;
       left_cut = true;
     } else if (col0 > c.right) {
       return true;
@@ -56,10 +63,10 @@ bool clip_model(Planes& p, uint16_t page, uint16_t bpl, int x, int y, const Bitm
   }
   for (int r = 0; r < b.h(); ++r) {
     const int py = y + r;
-    if ((rt.axes & kY) && (top_cut ? py < c.top : py > c.bottom)) continue;
+    if ((rt.axes & kY) && (top_cut ? py < c.top || py > last_line : py > c.bottom)) continue;
     for (int bx = 0; bx < 4 * b.w(); ++bx) {
       const int px = x + bx, column = px >> 2;
-      if ((rt.axes & kX) && (left_cut ? column < c.left : column > c.right)) continue;
+      if ((rt.axes & kX) && (left_cut ? column < c.left || column > last_column : column > c.right)) continue;
       const uint8_t colour = b.at(bx, r);
       if (rt.masked && colour == 0) continue;
       p.pixel(page, bpl, px, py) = colour;
@@ -171,6 +178,43 @@ TEST_F(ClippedPut, TheBottomEdgeIsNotAppliedOnceTheTopEdgeHasCut) {
     for (int bx = 0; bx < 32; ++bx) want.pixel(0, 80, bx, 5 + r) = b.at(bx, r);  // lines 10 .. 36
   EXPECT_EQ(mx_put_bitmap_clip_xy(0, 5, 0, b.get()), 0);
   EXPECT_TRUE(matches(want));
+}
+
+// The clipping rectangle after a mode set lies one past the last column and line, and buffering
+// does not lower its bottom: read as inclusive bounds they reach the next line's first column,
+// the waiting page and round the end of the plane. The puts stay on the logical screen.
+TEST_F(ClippedPut, NeverLeaveTheLogicalScreen) {
+  Bitmap wide = Bitmap::random(8, 1, 21), square = Bitmap::random(8, 8, 22);
+  for (size_t i = 2; i < wide.bytes.size(); ++i) wide.bytes[i] |= 0x80;
+  for (size_t i = 2; i < square.bytes.size(); ++i) square.bytes[i] |= 0x80;
+
+  // One page of 819 lines: at the right edge, and on the last lines of the plane.
+  Planes want = snapshot();
+  for (int bx = 0; bx < 4; ++bx) want.pixel(0, 80, 316 + bx, 10) = wide.at(bx, 0);
+  EXPECT_EQ(mx_put_bitmap_clip_xy(316, 10, 0, wide.get()), 0);
+  EXPECT_TRUE(matches(want));
+  for (int r = 0; r < 4; ++r)
+    for (int bx = 0; bx < 32; ++bx) want.pixel(0, 80, 64 + bx, 815 + r) = square.at(bx, r);
+  EXPECT_EQ(mx_put_bitmap_clip_xy(64, 815, 0, square.get()), 0);
+  EXPECT_TRUE(matches(want));
+
+  // The hidden one of three pages of 200 lines, at every x mod 4, with the default rectangle,
+  // with one that reaches past the screen on every side, and with one whose top and left edges
+  // cut bitmaps that then run past the screen's bottom and right edges.
+  mx_set_triple_buffer(200);
+  const uint16_t page = display_state.hidden_page;
+  for (Clip c : {Clip{0, 0, 80, 819}, Clip{-3, -7, 95, 300}, Clip{77, 185, 78, 819}}) {
+    mx_set_clip_rect(static_cast<int16_t>(c.left), static_cast<int16_t>(c.top), static_cast<int16_t>(c.right), static_cast<int16_t>(c.bottom));
+    for (const Routine& rt : kRoutines) {
+      Bitmap b = Bitmap::random(5, 40, 23);
+      Planes model = snapshot();
+      for (int y : {-45, -20, 150, 165, 190, 199, 200})
+        for (int x = (rt.axes & kX) ? -24 : 0; x <= 330; x += (x > -5 && x < 5) || x > 290 ? 1 : 7) {
+          check(rt, static_cast<int16_t>(x), static_cast<int16_t>(y), page, b, c, model);
+          if (HasFatalFailure()) return;
+        }
+    }
+  }
 }
 
 TEST_F(ClippedPut, TransparentRoutinesNeverWriteUnderColourZero) {

@@ -169,6 +169,71 @@ TEST_F(DrawTest, ClippedFillOfTheWholePageIsCutToTheClippingRectangle) {
   EXPECT_TRUE(matches(want));
 }
 
+// Whatever the clipping rectangle says, a clipped fill stays on the logical screen of its page:
+// columns 0 .. 79 and lines 0 .. max_height - 1. Buffering does not lower clip_bottom, and the
+// default and any larger rectangle reach past the screen; every x mod 4 of the first and last
+// column, solid and pattern.
+struct ScreenCase {
+  const char* name;
+  int16_t pages;                 // 0: no buffering (819 lines), 3: three pages of 200 lines
+  int16_t clip[4];               // left, top, right, bottom as set; {} keeps the default
+  Rect r;                        // the fill, moved right by 0 .. 3 pixels
+  Rect screen;                   // what it may draw of the page
+};
+
+const ScreenCase kScreenCases[] = {
+    {"hidden page of three, into the waiting page", 3, {}, {300, 190, 337, 230}, {0, 0, 320, 200}},
+    {"one page, past the end of the plane", 0, {}, {290, 810, 330, 900}, {0, 0, 320, 819}},
+    {"a rectangle larger than the screen, above and left of it", 0, {-4, -10, 90, 900}, {-20, -5, 21, 20}, {0, 0, 320, 819}},
+    {"a rectangle larger than the screen, buffered", 3, {-4, -10, 90, 900}, {2, 150, 500, 260}, {0, 0, 320, 200}},
+};
+
+TEST_F(DrawTest, ClippedFillsNeverLeaveTheLogicalScreen) {
+  for (const ScreenCase& c : kScreenCases) {
+    for (int16_t k = 0; k < 4; ++k) {
+      for (bool pattern : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << c.name << ", moved by " << k << (pattern ? ", pattern" : ", solid"));
+        set_mode(320);
+        if (c.pages == 3) mx_set_triple_buffer(200);
+        if (c.clip[2] != 0) mx_set_clip_rect(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
+        const uint16_t page = display_state.hidden_page;
+        Rect r = {static_cast<int16_t>(c.r.x0 + k), c.r.y0, static_cast<int16_t>(c.r.x1 + k), c.r.y1};
+        Rect drawn = {std::max(r.x0, c.screen.x0), std::max(r.y0, c.screen.y0), std::min(r.x1, c.screen.x1), std::min(r.y1, c.screen.y1)};
+        Planes want = snapshot();
+        if (pattern)
+          pattern_model(want, page, bpl(), drawn, kPattern);
+        else
+          fill_model(want, page, bpl(), drawn, 0x5A);
+        uint16_t result = pattern ? mx_pattern_rect_clipped(r.x0, r.y0, r.x1, r.y1, page, kPattern)
+                                  : mx_fill_rect_clipped(r.x0, r.y0, r.x1, r.y1, page, 0x5A);
+        EXPECT_NE(result, 1);
+        EXPECT_TRUE(matches(want));
+        EXPECT_TRUE(registers_at_rest());
+      }
+    }
+  }
+}
+
+// A rectangle wholly beyond the screen is rejected there, before any register is touched.
+TEST_F(DrawTest, ClippedFillBelowThePageIsRejected) {
+  mx_set_triple_buffer(200);
+  m().clear_port_log();
+  EXPECT_EQ(mx_fill_rect_clipped(0, 201, 40, 230, display_state.hidden_page, 3), 1);
+  EXPECT_EQ(mx_pattern_rect_clipped(321, 0, 340, 10, display_state.hidden_page, kPattern), 1);
+  EXPECT_TRUE(m().port_log().empty());
+}
+
+// Upside down a rectangle is empty, even where its 16-bit line count y1 - y0 wraps round to a
+// positive number (30000 to -30000: 5536 lines from line 30000 on).
+TEST_F(DrawTest, ClippedUpsideDownFillIsEmpty) {
+  Planes want = snapshot();
+  EXPECT_NE(mx_fill_rect_clipped(8, 30000, 40, -30000, 0, 3), 1);
+  EXPECT_NE(mx_pattern_rect_clipped(8, 30000, 40, -30000, 0, kPattern), 1);
+  pattern_model(want, 0, bpl(), {0, 0, 0, 0}, kPattern);  // the scratch bytes only
+  EXPECT_TRUE(matches(want));
+  EXPECT_TRUE(registers_at_rest());
+}
+
 TEST_F(DrawTest, PatternFillMatchesThePixelModel) {
   for (const Rect& r : fill_cases()) {
     Planes want = snapshot();
