@@ -81,15 +81,9 @@ static uint16_t put_clipped(int16_t x, int16_t y, uint16_t page, const PlanarBit
     // Blocks 0 .. 3 - p go to planes p .. 3 at col, the others to planes 0 .. p - 1 at col + 1.
     const BlockColumns c = block_columns(k + p >= 4 ? col + 1 : col, w, low, high);
     hw_out8(0x3C5, planes);
-    if (c.count > 0) {
-      const uint8_t* src = pixels + k * w * h + skip_rows * w + c.skip;
-      uint16_t dest = static_cast<uint16_t>(line + c.first);
-      for (int r = rows; r > 0; --r) {
-        put_row<kMasked>(dest, src, static_cast<uint16_t>(c.count));
-        src += w;
-        dest = static_cast<uint16_t>(dest + bpl);
-      }
-    }
+    if (c.count > 0 && rows > 0)
+      put_rows<kMasked>(static_cast<uint16_t>(line + c.first), pixels + k * w * h + skip_rows * w + c.skip,
+                        static_cast<uint16_t>(c.count), static_cast<uint16_t>(w), static_cast<uint16_t>(rows), bpl);
     planes = rotate_left(planes);
   }
   return 0;

@@ -13,12 +13,8 @@ static void put_forward(uint16_t x, uint16_t y, uint16_t page, const PlanarBitma
   hw_out8(0x3C4, 0x02);
   for (int k = 0; k < 4; ++k) {
     hw_out8(0x3C5, planes);
-    uint16_t dest = start;
-    for (uint16_t r = h; r != 0; --r) {
-      put_row<kMasked>(dest, src, w);
-      src += w;
-      dest = static_cast<uint16_t>(dest + bpl);
-    }
+    put_rows<kMasked>(start, src, w, w, h, bpl);
+    src += w * h;
     const bool wrapped = planes & 0x80;  // that block went to plane 3
     planes = rotate_left(planes);
     if (wrapped) start = static_cast<uint16_t>(start + 1);

@@ -1,4 +1,4 @@
-// Shared by the plain and the clipped bitmap puts: the plane selector and one row's stores.
+// Shared by the plain and the clipped bitmap puts: the plane selector and a block's stores.
 #pragma once
 
 #include <stdint.h>
@@ -14,15 +14,29 @@ static inline uint8_t rotate_right(uint8_t v) { return static_cast<uint8_t>(v >>
 
 static inline const uint8_t* bitmap_pixels(const PlanarBitmap* bitmap) { return reinterpret_cast<const uint8_t*>(bitmap) + 2; }
 
-// One row of w bytes to consecutive offsets: opaque as words and an odd last byte, masked as
-// the bytes that are not colour 0.
+// A block's rows of n bytes each, from dest a line apart, from src a bitmap row (stride bytes)
+// apart: opaque as words and an odd last byte, masked as the bytes that are not colour 0. The
+// row's shape is decided once, outside the loops.
 template <bool kMasked>
-static inline void put_row(uint16_t dest, const uint8_t* src, uint16_t w) {
+static inline void put_rows(uint16_t dest, const uint8_t* src, uint16_t n, uint16_t stride, uint16_t rows,
+                            uint16_t bytes_per_line) {
   if (kMasked) {
-    hw_video_write_masked8(dest, src, w, false);
+    for (; rows != 0; --rows, src += stride, dest = static_cast<uint16_t>(dest + bytes_per_line))
+      hw_video_write_masked8(dest, src, n, false);
     return;
   }
-  const uint16_t words = static_cast<uint16_t>(w >> 1);
-  if (words != 0) hw_video_write_block16(dest, src, words);
-  if (w & 1) hw_video_write8(static_cast<uint16_t>(dest + w - 1), src[w - 1]);
+  const uint16_t words = static_cast<uint16_t>(n >> 1);
+  if (n == 0) return;
+  if ((n & 1) == 0) {
+    for (; rows != 0; --rows, src += stride, dest = static_cast<uint16_t>(dest + bytes_per_line))
+      hw_video_write_block16(dest, src, words);
+  } else if (words == 0) {
+    for (; rows != 0; --rows, src += stride, dest = static_cast<uint16_t>(dest + bytes_per_line))
+      hw_video_write8(dest, src[0]);
+  } else {
+    for (; rows != 0; --rows, src += stride, dest = static_cast<uint16_t>(dest + bytes_per_line)) {
+      hw_video_write_block16(dest, src, words);
+      hw_video_write8(static_cast<uint16_t>(dest + n - 1), src[n - 1]);
+    }
+  }
 }
