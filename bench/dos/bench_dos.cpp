@@ -28,11 +28,12 @@ constexpr uint8_t kSamples = 7;  // samples per figure, of which the median coun
 constexpr uint8_t kBallColumns = 8, kBallLines = 32;
 uint8_t ball_bytes[2 + 4 * kBallColumns * kBallLines];
 uint8_t capture_bytes[sizeof ball_bytes];
+const PlanarBitmap* ball = reinterpret_cast<const PlanarBitmap*>(ball_bytes);
+PlanarBitmap* capture = reinterpret_cast<PlanarBitmap*>(capture_bytes);
+
 constexpr uint8_t kWideColumns = 64, kWideLines = 32;  // 256 x 32: rows long enough to hide their cost
 uint8_t wide_bytes[2 + 4 * kWideColumns * kWideLines];
 PlanarBitmap* wide = reinterpret_cast<PlanarBitmap*>(wide_bytes);
-const PlanarBitmap* ball = reinterpret_cast<const PlanarBitmap*>(ball_bytes);
-PlanarBitmap* capture = reinterpret_cast<PlanarBitmap*>(capture_bytes);
 
 const uint8_t pattern[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 const char caption[] = "Tripple Buffering and interrupt driven";
@@ -41,7 +42,7 @@ constexpr uint16_t kPaletteColours = 60;  // one group, begun at a retrace start
 uint8_t palette[3 * kPaletteColours];
 
 // The shaded ball of concentric discs, as the demo draws and captures it; the wide bitmap's size.
-void make_ball(void) {
+void make_bitmaps(void) {
   for (uint16_t r = 16; r >= 1; --r)
     mx_filled_circle(static_cast<uint16_t>(16 - r), static_cast<uint16_t>(16 - r), static_cast<uint16_t>(2 * r),
                      static_cast<uint16_t>(32 - r), kPage2);
@@ -327,7 +328,7 @@ int main() {
   hw_out8(0x43, 0x34);  // channel 0 in mode 2 from 65,536: a count that falls by one per tick
   hw_out8(0x40, 0);
   hw_out8(0x40, 0);
-  make_ball();
+  make_bitmaps();
   set_up_references();
   mx_set_clip_rect(kClipLeft, kClipTop, kClipRight, kClipBottom);
 
