@@ -234,36 +234,35 @@ ref_get:
         block_next 2b
         ref_leave
 
-# An opaque put: rows as words, an odd last byte alone.
-        .globl  ref_put
-ref_put:
+# The puts: per block its Map Mask, then the block's rows by the row loop given.
+.macro  put_blocks row
         ref_enter
         blocks_begin
         es_video
         map_mask_port
 2:      plane_mask
         block_rows
-3:      movw    6(%bx), %cx
-        shrw    %cx
-        rep movsw (%si), %es:(%di)
-        jnc     4f
-        movsb   (%si), %es:(%di)
-4:      row_next
+3:      \row
+        row_next
         jnz     3b
         block_next 2b
         popw    %es
         ref_leave
+.endm
 
-# A masked put: lodsb, test, stosb; a colour 0 only moves the destination on.
-        .globl  ref_put_masked
-ref_put_masked:
-        ref_enter
-        blocks_begin
-        es_video
-        map_mask_port
-2:      plane_mask
-        block_rows
-3:      movw    6(%bx), %cx
+# Opaque: a row as words, an odd last byte alone.
+.macro  opaque_row
+        movw    6(%bx), %cx
+        shrw    %cx
+        rep movsw (%si), %es:(%di)
+        jnc     4f
+        movsb   (%si), %es:(%di)
+4:
+.endm
+
+# Masked: lodsb, test, stosb; a colour 0 only moves the destination on.
+.macro  masked_row
+        movw    6(%bx), %cx
         jcxz    7f
 5:      lodsb
         testb   %al, %al
@@ -273,22 +272,12 @@ ref_put_masked:
         jmp     7f
 6:      incw    %di
         loop    5b
-7:      row_next
-        jnz     3b
-        block_next 2b
-        popw    %es
-        ref_leave
+7:
+.endm
 
-# Mirrored: each row stored at falling offsets.
-        .globl  ref_put_masked_mirror
-ref_put_masked_mirror:
-        ref_enter
-        blocks_begin
-        es_video
-        map_mask_port
-2:      plane_mask
-        block_rows
-3:      movw    6(%bx), %cx
+# Mirrored: the row stored at falling offsets.
+.macro  mirrored_row
+        movw    6(%bx), %cx
         jcxz    7f
 5:      lodsb
         testb   %al, %al
@@ -296,11 +285,16 @@ ref_put_masked_mirror:
         movb    %al, %es:(%di)
 6:      decw    %di
         loop    5b
-7:      row_next
-        jnz     3b
-        block_next 2b
-        popw    %es
-        ref_leave
+7:
+.endm
+
+        .globl  ref_put, ref_put_masked, ref_put_masked_mirror
+ref_put:
+        put_blocks opaque_row
+ref_put_masked:
+        put_blocks masked_row
+ref_put_masked_mirror:
+        put_blocks mirrored_row
 
 # ---- Text ------------------------------------------------------------------------------------
 # Per glyph row: the bit order turned, shifted by x mod 4, then each of the three columns it

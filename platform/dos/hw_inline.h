@@ -80,13 +80,14 @@ DOS_ALWAYS_INLINE void hw_video_write16(uint16_t offset, uint16_t value) {
 
 // The string stores write through ES: it is pointed at display memory for the one instruction
 // and given back, since the compiler's own code assumes ES = DS.
+#define DOS_ES_TO_VIDEO "pushw %%es\n\tpushw %%fs\n\tpopw %%es\n\t"
+#define DOS_ES_BACK "popw %%es"
+
 DOS_ALWAYS_INLINE void hw_video_fill8(uint16_t offset, uint8_t value, uint16_t n) {
   asm volatile(
-      "pushw %%es\n\t"
-      "pushw %%fs\n\t"
-      "popw %%es\n\t"
+      DOS_ES_TO_VIDEO
       "rep stosb %%al, %%es:(%%di)\n\t"
-      "popw %%es"
+      DOS_ES_BACK
       : "+D"(offset), "+c"(n)
       : "a"(value));
 }
@@ -97,11 +98,9 @@ DOS_ALWAYS_INLINE void hw_video_fill16(uint16_t offset, uint16_t value, uint16_t
     return;
   }
   asm volatile(
-      "pushw %%es\n\t"
-      "pushw %%fs\n\t"
-      "popw %%es\n\t"
+      DOS_ES_TO_VIDEO
       "rep stosw %%ax, %%es:(%%di)\n\t"
-      "popw %%es"
+      DOS_ES_BACK
       : "+D"(offset), "+c"(n)
       : "a"(value));
 }
@@ -117,32 +116,26 @@ DOS_ALWAYS_INLINE void hw_video_move8(uint16_t dst, uint16_t src, uint16_t n, bo
   }
   if (backward) {
     asm volatile(
-        "pushw %%es\n\t"
-        "pushw %%fs\n\t"
-        "popw %%es\n\t"
+        DOS_ES_TO_VIDEO
         "std\n\t"
         "rep movsb %%fs:(%%si), %%es:(%%di)\n\t"
         "cld\n\t"
-        "popw %%es"
+        DOS_ES_BACK
         : "+D"(dst), "+S"(src), "+c"(n));
   } else {
     asm volatile(
-        "pushw %%es\n\t"
-        "pushw %%fs\n\t"
-        "popw %%es\n\t"
+        DOS_ES_TO_VIDEO
         "rep movsb %%fs:(%%si), %%es:(%%di)\n\t"
-        "popw %%es"
+        DOS_ES_BACK
         : "+D"(dst), "+S"(src), "+c"(n));
   }
 }
 
 DOS_ALWAYS_INLINE void hw_video_write_block8(uint16_t offset, const uint8_t* src, uint16_t n) {
   asm volatile(
-      "pushw %%es\n\t"
-      "pushw %%fs\n\t"
-      "popw %%es\n\t"
+      DOS_ES_TO_VIDEO
       "rep movsb (%%si), %%es:(%%di)\n\t"
-      "popw %%es"
+      DOS_ES_BACK
       : "+D"(offset), "+S"(src), "+c"(n)
       :
       : "memory");
@@ -154,11 +147,9 @@ DOS_ALWAYS_INLINE void hw_video_write_block16(uint16_t offset, const uint8_t* sr
     return;
   }
   asm volatile(
-      "pushw %%es\n\t"
-      "pushw %%fs\n\t"
-      "popw %%es\n\t"
+      DOS_ES_TO_VIDEO
       "rep movsw (%%si), %%es:(%%di)\n\t"
-      "popw %%es"
+      DOS_ES_BACK
       : "+D"(offset), "+S"(src), "+c"(nwords)
       :
       : "memory");
@@ -182,9 +173,7 @@ DOS_ALWAYS_INLINE void hw_video_write_masked8(uint16_t offset, const uint8_t* sr
         : "eax", "memory");
   } else {
     asm volatile(
-        "pushw %%es\n\t"
-        "pushw %%fs\n\t"
-        "popw %%es\n"
+        DOS_ES_TO_VIDEO
         "1:\n\t"
         "lodsb (%%si), %%al\n\t"
         "testb %%al, %%al\n\t"
@@ -196,7 +185,7 @@ DOS_ALWAYS_INLINE void hw_video_write_masked8(uint16_t offset, const uint8_t* sr
         "incw %%di\n\t"
         "loop 1b\n"
         "3:\n\t"
-        "popw %%es"
+        DOS_ES_BACK
         : "+D"(offset), "+S"(src), "+c"(n)
         :
         : "eax", "memory");
