@@ -17,19 +17,19 @@ struct PointPair {
   uint8_t planes;
 };
 
+// The rotation carries the plane bit round from plane 3 to plane 0 (11h after it) or back (88h):
+// that is when the byte changes.
 inline void step_right(PointPair& q) {
-  const bool next_byte = q.planes & 0x80;
   q.planes = static_cast<uint8_t>(q.planes << 1 | q.planes >> 7);
-  if (next_byte) {
+  if (q.planes == 0x11) {
     ++q.first;
     ++q.second;
   }
 }
 
 inline void step_left(PointPair& q) {
-  const bool previous_byte = q.planes & 0x01;
   q.planes = static_cast<uint8_t>(q.planes >> 1 | q.planes << 7);
-  if (previous_byte) {
+  if (q.planes == 0x88) {
     --q.first;
     --q.second;
   }
