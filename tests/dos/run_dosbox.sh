@@ -498,8 +498,8 @@ declare -A ratio_limit=(
   ["masked put 32 x 32"]=1220
   ["masked put, clipped"]=1230
   ["masked put, mirrored"]=1130
-  ["circle d = 120"]=1130
-  ["filled circle d = 120"]=1360
+  ["circle d = 120"]=1100
+  ["filled circle d = 120"]=1330
   ["printf, 38 characters"]=1340
   ["put_char, 38 characters"]=1280
   ["palette, 60 colours"]=1080
