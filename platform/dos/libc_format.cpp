@@ -1,12 +1,17 @@
-// Formatting into a buffer by the printf conventions, for the DOS build: the integer, character
-// and string conversions with flags, width, precision and length modifiers. 64-bit values are
-// converted with 32-bit arithmetic only (the target has no 64-bit division).
+// Formatting into a buffer by the printf conventions, for the DOS build: the integer, character,
+// string and floating-point conversions with flags, width, precision and length modifiers.
+// 64-bit values are converted with 32-bit arithmetic only (the target has no 64-bit division).
 #include "platform/dos/format.h"
 
 #include <stdint.h>
 #include <string.h>
 
+#include "platform/dos/format_sink.h"
+
 namespace {
+
+using dos_format::Conversion;
+using dos_format::Sink;
 
 constexpr int kLargestField = 0x7FFF;  // widths and precisions are held at this, never overflow
 
@@ -18,31 +23,6 @@ int read_count(const char*& p) {
   }
   return v;
 }
-
-// Output that counts every character but stores only what fits, leaving room for the zero.
-struct Sink {
-  char* buffer;
-  size_t size;
-  size_t length;
-
-  void put(char c) {
-    if (size != 0 && length < size - 1) buffer[length] = c;
-    ++length;
-  }
-  void repeat(char c, int n) {
-    for (; n > 0; --n) put(c);
-  }
-};
-
-struct Conversion {
-  bool left = false;     // '-'
-  bool plus = false;     // '+'
-  bool space = false;    // ' '
-  bool zero = false;     // '0'
-  bool alternate = false;  // '#'
-  int width = 0;
-  int precision = -1;    // -1: none given
-};
 
 // Divides the 64-bit value in place by a small base, returning the remainder, in three steps of
 // at most 32 bits each: the high word, then the two halves of the low word.
@@ -93,7 +73,7 @@ void put_text(Sink& out, const Conversion& conv, const char* text, int length) {
   if (conv.left) out.repeat(' ', pad);
 }
 
-enum class Length { kInt, kChar, kShort, kLong, kLongLong };
+enum class Length { kInt, kChar, kShort, kLong, kLongLong, kLongDouble };
 
 }  // namespace
 
@@ -149,6 +129,9 @@ int format_into(char* buffer, size_t size, const char* format, va_list args) {
     } else if (*p == 'z' || *p == 't') {
       length = Length::kLong;  // size_t and ptrdiff_t are 32 bits here
       ++p;
+    } else if (*p == 'L') {
+      length = Length::kLongDouble;
+      ++p;
     }
 
     char c = *p;
@@ -187,10 +170,24 @@ int format_into(char* buffer, size_t size, const char* format, va_list args) {
       int n = 0;
       while (s[n] != 0 && (conv.precision < 0 || n < conv.precision)) ++n;
       put_text(out, conv, s, n);
+    } else if (c == 'f' || c == 'F' || c == 'e' || c == 'E' || c == 'g' || c == 'G') {
+      // A long double is printed as the double nearest to it.
+      double v = length == Length::kLongDouble ? static_cast<double>(va_arg(args, long double)) : va_arg(args, double);
+      dos_format::put_float(out, conv, v, c);
     } else if (c == '%') {
       out.put('%');
     } else {
-      // An unknown or unsupported conversion is copied as it stands, so that it shows.
+      // A conversion this formatter does not do is copied as it stands, so that it shows; one
+      // whose argument type is known takes its argument all the same, so that the later ones
+      // are still read from their places. %n writes nothing.
+      if (c == 'a' || c == 'A') {
+        if (length == Length::kLongDouble)
+          (void)va_arg(args, long double);
+        else
+          (void)va_arg(args, double);
+      } else if (c == 'n') {
+        (void)va_arg(args, void*);
+      }
       for (const char* q = start; q <= p && *q != 0; ++q) out.put(*q);
       if (c == 0) break;
     }

@@ -270,7 +270,7 @@ void draw_text(uint16_t page) {
   mx_printf(static_cast<uint16_t>(px(7)), 133, page, 14, "8x14 ROM: AaBbGg");
   mx_register_user_font(reinterpret_cast<const UserFont*>(digit_font.bytes));
   mx_set_font(2);
-  mx_printf(static_cast<uint16_t>(px(6)), 150, page, 11, "0123456789 -1.5");
+  mx_printf(static_cast<uint16_t>(px(6)), 150, page, 11, "0123456789 %.1f", -1.46);  // the platform's own %f on DOS
   mx_bg_printf(static_cast<uint16_t>(px(90)), 150, page, 1, 11, "%05d", 4711);
   mx_set_font(0);
   mx_bg_printf(static_cast<uint16_t>(px(5)), 158, page, 15, 1, "bg %+05d %04X %s", -42, 0xBEEFu, "ok");
