@@ -18,8 +18,9 @@ uint16_t dos_program_segment(void);              // CS = DS = SS of the .COM
 FarAddress dos_system_vector(uint8_t n);
 
 // Ends the program through DOS (INT 21h AH=4Ch) with the exit code, after giving back every
-// vector the program took: the break handlers, and a vector still hooked by hw_set_interrupt_vector
-// (with the interval timer's channel 0 back at its standard rate when that vector is 08h).
+// vector the program took: the break handlers, and the vectors still hooked by
+// hw_set_interrupt_vector (with the interval timer's channel 0 back at its standard rate when
+// 08h is one of them).
 [[noreturn]] void dos_exit(uint8_t code);
 
 // The interrupt vectors the platform's own handlers take at start-up, and give back at exit.

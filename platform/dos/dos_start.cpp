@@ -103,8 +103,8 @@ uint16_t dos_program_segment(void) {
 }
 
 [[noreturn]] void dos_exit(uint8_t code) {
-  // A vector still on the entry would call into memory DOS is about to hand to someone else.
-  if (interrupt_unhook_all() == 0x08) {
+  // A vector still on an entry would call into memory DOS is about to hand to someone else.
+  if (interrupt_unhook_all()) {
     asm volatile("cli");
     asm volatile("outb %%al, $0x43" : : "a"(0x34));  // channel 0 back to mode 2, count 65,536
     asm volatile("outb %%al, $0x40" : : "a"(0));

@@ -10,20 +10,30 @@ struct __attribute__((packed)) FarJump {
 };
 constexpr uint8_t kJmpFar = 0xEA;
 
-// Vectors read back during the run: the timer's previous handler, once per installation. The
-// same far address reuses its entry, so repeated installations need no more room.
+// Vectors read back during the run: the previous handlers of the hooked vectors, once per
+// installation. The same far address reuses its entry, so repeated installations need no more room.
 FarJump far_jumps[4];
 uint8_t next_far_jump;
 
-// The one vector hooked through the entry, and what it held before.
-int16_t hooked_vector = -1;
-FarAddress vector_before_hook;
+// The vector each interrupt entry is hooked on (-1: the entry is free), and what it held before.
+struct Hook {
+  int16_t vector;
+  FarAddress before;
+};
+Hook hooks[kDosIsrEntries] = {{-1, {0, 0}}, {-1, {0, 0}}};
 
-FarAddress entry_address(void) {
-  return FarAddress{static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&dos_isr_entry)), dos_program_segment()};
+FarAddress entry_address(int e) {
+  void (*entry)(void) = e == 0 ? &dos_isr_entry0 : &dos_isr_entry1;
+  return FarAddress{static_cast<uint16_t>(reinterpret_cast<uintptr_t>(entry)), dos_program_segment()};
 }
 
 bool same(FarAddress a, FarAddress b) { return a.offset == b.offset && a.segment == b.segment; }
+
+int entry_hooked_on(uint8_t n) {
+  for (int e = 0; e < kDosIsrEntries; ++e)
+    if (hooks[e].vector == n) return e;
+  return -1;
+}
 
 FarJump* as_far_jump(hw_isr h) {
   uintptr_t p = reinterpret_cast<uintptr_t>(h);
@@ -33,11 +43,12 @@ FarJump* as_far_jump(hw_isr h) {
   return reinterpret_cast<FarJump*>(p);
 }
 
-// The far address an hw_isr stands for: a kept far jump's target, or the entry for the hooked
+// The far address an hw_isr stands for: a kept far jump's target, or the entry of a hooked
 // routine; any other routine of the program is taken as an interrupt routine in its own right.
 FarAddress far_address_of(hw_isr h) {
   if (FarJump* j = as_far_jump(h)) return j->target;
-  if (h == dos_isr_routine) return entry_address();
+  for (int e = 0; e < kDosIsrEntries; ++e)
+    if (hooks[e].vector >= 0 && h == dos_isr_routine[e]) return entry_address(e);
   return FarAddress{static_cast<uint16_t>(reinterpret_cast<uintptr_t>(h)), dos_program_segment()};
 }
 
@@ -45,7 +56,8 @@ FarAddress far_address_of(hw_isr h) {
 
 hw_isr interrupt_get_vector(uint8_t n) {
   FarAddress a = dos_get_far_vector(n);
-  if (same(a, entry_address()) && dos_isr_routine != nullptr) return dos_isr_routine;
+  for (int e = 0; e < kDosIsrEntries; ++e)
+    if (same(a, entry_address(e)) && dos_isr_routine[e] != nullptr) return dos_isr_routine[e];
   FarJump* j = nullptr;
   for (FarJump& k : far_jumps) {
     if (k.opcode == kJmpFar && same(k.target, a)) j = &k;
@@ -61,31 +73,40 @@ hw_isr interrupt_get_vector(uint8_t n) {
 
 void interrupt_set_vector(uint8_t n, hw_isr handler) {
   if (handler == nullptr) return;  // a null vector would crash the machine at the next interrupt
+  int e = entry_hooked_on(n);
   if (FarJump* j = as_far_jump(handler)) {
     dos_set_far_vector(n, j->target);
-    if (hooked_vector == n) hooked_vector = -1;
+    if (e >= 0) hooks[e].vector = -1;
     return;
   }
-  // A C++ routine of the program: the entry calls it. One is hooked at a time.
-  if (hooked_vector != n) {
-    vector_before_hook = dos_get_far_vector(n);
-    hooked_vector = n;
+  // A C++ routine of the program: an entry calls it, the one already on this vector or a free one.
+  if (e < 0) {
+    for (int k = 0; k < kDosIsrEntries && e < 0; ++k)
+      if (hooks[k].vector < 0) e = k;
+    if (e < 0) return;
+    hooks[e].before = dos_get_far_vector(n);
+    hooks[e].vector = n;
   }
-  dos_isr_routine = handler;
-  dos_set_far_vector(n, entry_address());
+  dos_isr_routine[e] = handler;
+  dos_set_far_vector(n, entry_address(e));
 }
 
 void interrupt_request_chain(hw_isr handler) {
-  dos_chain_target = far_address_of(handler);
-  dos_chain_requested = 1;
+  uint8_t e = dos_isr_current;
+  dos_chain_target[e] = far_address_of(handler);
+  dos_chain_requested[e] = 1;
 }
 
-int interrupt_unhook_all(void) {
-  if (hooked_vector < 0) return -1;
-  int n = hooked_vector;
-  uint8_t v = static_cast<uint8_t>(n);
-  bool still = same(dos_get_far_vector(v), entry_address());
-  if (still) dos_set_far_vector(v, vector_before_hook);
-  hooked_vector = -1;
-  return still ? n : -1;
+bool interrupt_unhook_all(void) {
+  bool timer = false;
+  for (int e = 0; e < kDosIsrEntries; ++e) {
+    if (hooks[e].vector < 0) continue;
+    uint8_t v = static_cast<uint8_t>(hooks[e].vector);
+    if (same(dos_get_far_vector(v), entry_address(e))) {
+      dos_set_far_vector(v, hooks[e].before);
+      if (v == 0x08) timer = true;
+    }
+    hooks[e].vector = -1;
+  }
+  return timer;
 }

@@ -6,7 +6,8 @@
 
         .code16
 
-        .set    DOS_ISR_STACK_SIZE, 1024   # the interrupt entry's own stack (kDosIsrStackSize)
+        .set    DOS_ISR_STACK_SIZE, 1024   # the first interrupt entry's own stack (kDosIsrStackSize)
+        .set    DOS_ISR_STACK1_SIZE, 512   # the second's (kDosIsrStack1Size)
 
 # ---- Entry ---------------------------------------------------------------------------------
         .section .text.start, "ax"
@@ -24,7 +25,8 @@ _start:
         fninit
         movw    $0xA000, %ax
         movw    %ax, %fs                   # display memory, for the whole run
-        movw    %cs, dos_isr_stack+4
+        movw    %cs, dos_isr_stacks+4
+        movw    %cs, dos_isr_stacks+6+4
         calll   dos_start                  # C++: runs the program and ends it through DOS
 1:      movw    $no_memory, %dx
         movb    $0x09, %ah
@@ -61,25 +63,27 @@ dos_divide_error_isr:
         movw    %cs, %ax
         movw    %ax, %ds
         movw    %ax, %es
-        lssl    %cs:dos_isr_stack, %esp
+        lssl    %cs:dos_isr_stacks, %esp
         movw    $0xA000, %ax
         movw    %ax, %fs
         cld
         sti
         calll   dos_divide_error           # does not return
 
-# ---- Interrupt entry -----------------------------------------------------------------------
-# The vector points here while a C++ routine (dos_isr_routine) is hooked. Entered with
-# interrupts off on whatever stack was in use, perhaps DOS's or the BIOS's: the routine runs on
-# a stack of its own in the program's segment, with DS = ES = CS, FS = A000h and DF clear.
-# Afterwards either IRET (the routine has sent its end-of-interrupt) or, when it asked for it
-# with hw_chain_interrupt, everything restored and a far jump to dos_chain_target with
-# interrupts on and the return frame still on the stack.
-        .globl  dos_isr_entry
-dos_isr_entry:
-        movl    %esp, %cs:dos_interrupted_stack
-        movw    %ss, %cs:dos_interrupted_stack+4
-        lssl    %cs:dos_isr_stack, %esp
+# ---- Interrupt entries ---------------------------------------------------------------------
+# A vector points at entry N while a C++ routine (dos_isr_routine[N]) is hooked on it, one entry
+# per hooked vector (the retrace timer's and the key table's), each with a stack of its own.
+# Entered with interrupts off on whatever stack was in use, perhaps DOS's or the BIOS's: the
+# routine runs on the entry's stack in the program's segment, with DS = ES = CS, FS = A000h and
+# DF clear, and dos_isr_current = N. Afterwards either IRET (the routine has sent its
+# end-of-interrupt) or, when it asked for it with hw_chain_interrupt, everything restored and a
+# far jump to dos_chain_target[N] with interrupts on and the return frame still on the stack.
+        .macro  ISR_ENTRY n
+        .globl  dos_isr_entry\n
+dos_isr_entry\n:
+        movl    %esp, %cs:dos_interrupted_stack+6*\n
+        movw    %ss, %cs:dos_interrupted_stack+6*\n+4
+        lssl    %cs:dos_isr_stacks+6*\n, %esp
         pushal
         pushw   %ds
         pushw   %es
@@ -90,18 +94,27 @@ dos_isr_entry:
         movw    $0xA000, %ax
         movw    %ax, %fs
         cld
-        movb    $0, dos_chain_requested
-        calll   *dos_isr_routine
+        movzbl  dos_isr_current, %eax      # an entry that came inside another gives it back
+        pushl   %eax
+        movb    $\n, dos_isr_current
+        movb    $0, dos_chain_requested+\n
+        calll   *dos_isr_routine+4*\n
+        popl    %eax
+        movb    %al, dos_isr_current
         popw    %fs
         popw    %es
         popw    %ds
         popal
-        lssl    %cs:dos_interrupted_stack, %esp
-        cmpb    $0, %cs:dos_chain_requested
+        lssl    %cs:dos_interrupted_stack+6*\n, %esp
+        cmpb    $0, %cs:dos_chain_requested+\n
         jne     1f
         iret
 1:      sti
-        ljmp    *%cs:dos_chain_target
+        ljmp    *%cs:dos_chain_target+4*\n
+        .endm
+
+        ISR_ENTRY 0
+        ISR_ENTRY 1
 
 # ---- Private stack -------------------------------------------------------------------------
 # void dos_call_on_stack(void (*routine)(void), uint8_t* stack_top, uint16_t saved[2]):
@@ -132,18 +145,25 @@ dos_call_on_stack:
 # ---- Data ----------------------------------------------------------------------------------
         .data
         .balign 4
-        .globl  dos_isr_routine, dos_chain_target, dos_chain_requested, dos_break_requested
-dos_isr_routine:        .long 0            # near address of the C++ interrupt routine
-dos_chain_target:       .word 0, 0         # offset, segment of the handler to chain to
-dos_isr_stack:          .long dos_isr_stack_top
-                        .word 0            # segment, set at start-up
-dos_interrupted_stack:  .long 0            # ESP, SS of the code the interrupt came into
+        .globl  dos_isr_routine, dos_chain_target, dos_chain_requested, dos_isr_current, dos_break_requested
+dos_isr_routine:        .long 0, 0         # near addresses of the C++ interrupt routines, by entry
+dos_chain_target:       .word 0, 0, 0, 0   # offset, segment of the handler each entry chains to
+dos_isr_stacks:         .long dos_isr_stack_top     # ESP, SS of each entry's own stack
                         .word 0
-dos_chain_requested:    .byte 0
+                        .long dos_isr_stack1_top
+                        .word 0
+dos_interrupted_stack:  .long 0            # ESP, SS of the code each entry came into
+                        .word 0
+                        .long 0
+                        .word 0
+dos_chain_requested:    .byte 0, 0
+dos_isr_current:        .byte 0
 dos_break_requested:    .byte 0
 
         .bss
         .balign 4
-        .globl  dos_isr_stack_bottom
+        .globl  dos_isr_stack_bottom, dos_isr_stack1_bottom
 dos_isr_stack_bottom:   .skip DOS_ISR_STACK_SIZE
 dos_isr_stack_top:
+dos_isr_stack1_bottom:  .skip DOS_ISR_STACK1_SIZE
+dos_isr_stack1_top:

@@ -35,6 +35,9 @@ class KeyboardController {
   // happen in the order of their times, and in the order given at the same time. A key already
   // down does not go down again, nor one that is up come up.
   void key(Time at, uint8_t code, bool extended, bool down);
+  // A byte the keyboard sends at `at` as it is, behind those it holds (for bytes no key event
+  // makes: the fake shifts around the grey keys, Pause's sequence, answers).
+  void send_byte(Time at, uint8_t value) { send(value, at); }
 
   // Port 60h read: the output buffer (kept after the read, as the chip does); clears the
   // output-buffer-full bit, so the next byte may follow.

@@ -129,6 +129,11 @@ class Machine {
   void key_down(uint8_t code, bool extended = false) { key_event(now_, code, extended, true); }
   void key_up(uint8_t code, bool extended = false) { key_event(now_, code, extended, false); }
   void key_event(Time at, uint8_t code, bool extended, bool down);
+  void keyboard_sends(uint8_t byte) {
+    kbc_.send_byte(now_, byte);
+    kbc_time_ = kbc_.next_event();
+    update_next_event();
+  }
   void raise_irq(int irq);  // a request from outside the program's control, as for forcing interrupts
   // Called at the start of every platform operation with its number (1, 2, ...).
   void set_operation_hook(std::function<void(Machine&, uint64_t)> hook) {

@@ -17,10 +17,13 @@
 #     PC's;
 #  8. under Xvfb: Ctrl-C while the card is held (DOSBox 0.74 hands a Ctrl-C to the program as a
 #     waiting key, a DOS raises INT 23h for it: the exit code, 0 or 3, tells which way it came);
-#  9. headless: the break handlers, raised by hand (BREAKS.COM), make a key wait;
-# 10. headless: a divide error with the retrace timer installed (FAULT.COM) ends the program with
-#     a message and every vector given back;
-# 11. headless: the benchmark (BENCH.COM), each drawing routine, text and the palette load beside
+#  9. under Xvfb: keys held down and let go with xdotool while KEYS.COM runs the key table and
+#     the retrace timer: the table sees every make and break, the BIOS still buffers the
+#     keystrokes (Ctrl-C among them) and repeats the held key, the vectors are given back;
+# 10. headless: the break handlers, raised by hand (BREAKS.COM), make a key wait;
+# 11. headless: a divide error with the retrace timer and the key table installed (FAULT.COM)
+#     ends the program with a message and every vector given back;
+# 12. headless: the benchmark (BENCH.COM), each drawing routine, text and the palette load beside
 #     a hand-written loop doing the same bus work, the ratios held to what the build reaches.
 # Every DOSBox run and every wait has a time limit.
 #   run_dosbox.sh DOS_BUILD_DIR HOST_BUILD_DIR
@@ -169,7 +172,7 @@ check_report() {  # dir what [least most]: ticks per retrace between least and m
 
 check_vectors() {  # dir what
   if [ -f "$1/c/BEFORE.TXT" ] && [ -f "$1/c/AFTER.TXT" ] && cmp -s "$1/c/BEFORE.TXT" "$1/c/AFTER.TXT"; then
-    pass "$2: vectors 00h, 08h, 1Bh, 23h, 24h as before the run ($(tr -d '\r' < "$1/c/AFTER.TXT" | tr '\n' ' '))"
+    pass "$2: vectors 00h, 08h, 09h, 1Bh, 23h, 24h as before the run ($(tr -d '\r' < "$1/c/AFTER.TXT" | tr '\n' ' '))"
   else
     fail "$2: vectors changed or not recorded"
   fi
@@ -447,7 +450,49 @@ else
   fail "Ctrl-C run: the card never showed"
 fi
 
-# ---- 9. The break handlers, raised by hand ---------------------------------------------------
+# ---- 9. The key table, keys held down and let go -----------------------------------------------
+# Shift held while A goes down and up, Ctrl-C, the grey Right held for over a second (the
+# keyboard repeats it), Escape; each key held a while, so that the program, which looks at the
+# table once a retrace, sees every change. Each change of the table is a line, each keystroke the
+# BIOS buffered another (the two streams are compared each in its order: a keystroke and the
+# change of the table it came with may be seen in either order); the held key's repeats are
+# keystrokes, not presses.
+dir=$(prepare keys KEYS)
+start_dosbox "$dir" "$display"
+window=$(dosbox_window)
+if [ -n "$window" ]; then
+  sleep 2  # the program running, its handlers hooked
+  x() { DISPLAY=$display xdotool "$1" --window "$window" "$2" 2>/dev/null || true; }
+  hold() { x keydown "$1"; sleep "$2"; }
+  let_go() { x keyup "$1"; sleep 0.3; }
+  hold shift 0.3; hold a 0.3; let_go a; let_go shift
+  hold ctrl 0.3; hold c 0.3; let_go c; let_go ctrl
+  hold Right 1.2; let_go Right
+  hold Escape 0.3; let_go Escape
+  if wait_dosbox 30; then
+    out=$(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null || true)
+    table=$(grep -E '^(down|up) ' <<<"$out" | tr '\n' ' ' || true)
+    keys=$(grep '^key ' <<<"$out" | uniq | tr '\n' ' ' || true)
+    presses=$(grep '^presses ' <<<"$out" | tr '\n' ' ' || true)
+    repeats=$(grep -c '^key 4D00$' <<<"$out" || true)
+    if [ "$table" = "down 2A down 1E up 1E up 2A down 1D down 2E up 2E up 1D down CD up CD down 01 up 01 " ] &&
+      [ "$keys" = "key 1E41 key 2E03 key 4D00 key 011B " ] &&
+      [ "$presses" = "presses 01 1 presses 1D 1 presses 1E 1 presses 2A 1 presses 2E 1 presses CD 1 " ] &&
+      [ "$repeats" -ge 2 ]; then
+      pass "key table: every make and break of Shift, A, Ctrl, C, the grey Right and Escape, one press each; the BIOS buffered their keystrokes, the held Right $repeats times"
+    else
+      fail "key table: $(tr '\n' ';' <<<"$out")"
+    fi
+    check_vectors "$dir" "key table"
+    check_exit_zero "$dir" "key table"
+  else
+    fail "key table: Escape did not end the program within 30 s"
+  fi
+else
+  fail "key table: no DOSBox window"
+fi
+
+# ---- 10. The break handlers, raised by hand ---------------------------------------------------
 kill "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=""
 dir=$(prepare handlers "BREAKS")
@@ -465,7 +510,7 @@ else
   fail "break handlers: DOSBox did not finish within 60 s"
 fi
 
-# ---- 10. A divide error while the retrace timer is installed -------------------------------
+# ---- 11. A divide error while the retrace timer and the key table are installed -----------
 dir=$(prepare fault "FAULT")
 start_dosbox "$dir"
 if wait_dosbox 60; then
@@ -480,7 +525,7 @@ else
   fail "divide error: DOSBox did not finish within 60 s"
 fi
 
-# ---- 11. The benchmark ------------------------------------------------------------------------
+# ---- 12. The benchmark ------------------------------------------------------------------------
 # With a fixed number of cycles per millisecond DOSBox's interval timer counts instructions (and
 # the cycles it charges a port access), so each ratio is one of instruction counts. The limits
 # are what this build reaches with a margin of about 3% for the emulator's retrace timing, which

@@ -1,13 +1,13 @@
-// Prints the interrupt vectors a program of ours takes (00h divide error, 08h the timer, 1Bh
-// Ctrl-Break, 23h Ctrl-C, 24h critical error), so that a check can see them unchanged after the
-// program has ended.
+// Prints the interrupt vectors a program of ours takes (00h divide error, 08h the timer, 09h the
+// keyboard, 1Bh Ctrl-Break, 23h Ctrl-C, 24h critical error), so that a check can see them
+// unchanged after the program has ended.
 #include <stdio.h>
 
 #include "platform/dos/dos.h"
 #include "platform/hw.h"
 
 int main(int, char**) {
-  static const uint8_t vectors[] = {0x00, 0x08, 0x1B, 0x23, 0x24};
+  static const uint8_t vectors[] = {0x00, 0x08, 0x09, 0x1B, 0x23, 0x24};
   for (uint8_t n : vectors) {
     FarAddress a = dos_system_vector(n);
     char line[32];

@@ -8,8 +8,9 @@ set -euo pipefail
 cd "$1"
 
 # Folder and level; a folder may include only folders of a lower level. draw and palette share
-# a level and so may not include each other; text draws its backgrounds with the fills.
-declare -A level=([vsync]=1 [display]=2 [draw]=3 [palette]=3 [text]=4 [demo]=5)
+# a level and so may not include each other; text draws its backgrounds with the fills; the
+# keyboard needs nothing but the platform.
+declare -A level=([vsync]=1 [keyboard]=1 [display]=2 [draw]=3 [palette]=3 [text]=4 [demo]=5)
 
 failures=0
 report() {
@@ -52,7 +53,7 @@ while read -r file path; do
 done < <(includes $(compgen -G "platform/*.h") platform/sim)
 
 if [ "$failures" -ne 0 ]; then
-  echo "check_layers: $failures include(s) against the layers hw <- vsync <- display <- draw / palette / text <- demo"
+  echo "check_layers: $failures include(s) against the layers hw <- vsync / keyboard <- display <- draw / palette / text <- demo"
   exit 1
 fi
-echo "check_layers: every include follows hw <- vsync <- display <- draw / palette / text <- demo"
+echo "check_layers: every include follows hw <- vsync / keyboard <- display <- draw / palette / text <- demo"

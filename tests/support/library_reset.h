@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "display/display.h"
+#include "keyboard/keyboard.h"
 #include "text/text.h"
 #include "vsync/vsync.h"
 
@@ -27,6 +28,8 @@ inline void reset_library_records() {
   retraces_per_flip = 1;
   previous_timer_handler = nullptr;
   std::memset(&font_state, 0, sizeof font_state);  // no font until mx_text_init
+  std::memset(static_cast<void*>(&keyboard_state), 0, sizeof keyboard_state);
+  previous_keyboard_handler = nullptr;
 }
 
 }  // namespace mxtest
