@@ -1,7 +1,7 @@
 // The virtual PC's hot paths beside plain memory work on the same number of pixels: repeated
-// display-memory stores beside memset, single stores (one platform operation each) beside an
-// out-of-line call per byte, and scan-out of a 320 x 200 frame beside a palette lookup. The
-// table at the end gives each path's time per item against its baseline's.
+// display-memory stores beside memset, single stores and Map Mask writes (one platform
+// operation each) beside an out-of-line call per byte, and scan-out of a 320 x 200 frame beside
+// a palette lookup. The table at the end gives each path's time per item against its baseline's.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -79,6 +79,17 @@ void StoreSingleBytesOnePlane(benchmark::State& state) {
 }
 BENCHMARK(StoreSingleBytesOnePlane);
 
+// Map Mask writes, one platform operation each: the drawing routines' most frequent port write.
+void MapMaskWrites(benchmark::State& state) {
+  unchained_320x200(false);
+  hw_out8(0x3C4, 0x02);
+  for (auto _ : state) {
+    for (uint16_t i = 0; i < 16000; ++i) hw_out8(0x3C5, static_cast<uint8_t>(1u << (i & 3)));
+  }
+  state.SetItemsProcessed(state.iterations() * 16000);
+}
+BENCHMARK(MapMaskWrites);
+
 // What a platform operation cannot do without: a call that the compiler can see nothing of.
 __attribute__((noinline, noipa)) void store_byte(uint8_t* plane, uint16_t offset, uint8_t value) { plane[offset] = value; }
 
@@ -129,6 +140,7 @@ int main(int argc, char** argv) {
                                     {"StoreRepeatedAllPlanes/scanout:1", "MemsetAllPlanesBaseline", 0},
                                     {"StoreRepeatedOnePlane", "MemsetOnePlaneBaseline", 0},
                                     {"StoreSingleBytesOnePlane", "CallPerByteBaseline", 3},
+                                    {"MapMaskWrites", "CallPerByteBaseline", 0},
                                     {"ScanoutFrameRgb", "PaletteLookupBaseline", 0},
                                 });
 }
