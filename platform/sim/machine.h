@@ -192,6 +192,10 @@ class Machine {
   }
   void log_access(uint16_t port, uint16_t value, uint8_t width, bool write);
   template <class Apply>
+  void repeat(uint32_t n, Time cost, Apply apply);
+  template <class Apply>
+  [[gnu::noinline]] void repeat_any(uint32_t n, Time cost, Apply apply);  // whatever comes first
+  template <class Apply>
   void run_elements(uint32_t n, Time cost, Apply&& apply);
   static void bios_timer_isr();
   static void bios_keyboard_isr();
@@ -262,6 +266,26 @@ inline uint8_t Machine::in8(uint16_t port) {
   return v;
 }
 
+// A repeated memory operation of n elements of the given cost each. The common case first: all
+// of it ends before the next device event and the next scan line, with no one watching.
+template <class Apply>
+inline void Machine::repeat(uint32_t n, Time cost, Apply apply) {
+  const Time t = now_ + n * cost;
+  if (!watch_ && cost != 0 && t < next_event_ && !vga_.lines_due(t)) {
+    ++ops_;
+    apply(0, n);
+    now_ = t;
+    return;
+  }
+  repeat_any(n, cost, apply);
+}
+
+template <class Apply>
+void Machine::repeat_any(uint32_t n, Time cost, Apply apply) {
+  begin(0);
+  run_elements(n, cost, apply);
+}
+
 // Runs n elements of a repeated memory operation. Elements that finish before the next device
 // event or scan line go in bulk; the element that reaches one is done singly, after the event,
 // the scan-out and any interrupt have been served, as a string instruction would be interrupted.
@@ -320,22 +344,20 @@ inline void Machine::video_write8(uint16_t offset, uint8_t value) {
 }
 
 inline void Machine::video_fill8(uint16_t offset, uint8_t value, uint16_t n) {
-  begin(0);
-  run_elements(n, costs_.video_byte, [&](uint32_t i, uint32_t k) { vga_.mem_fill(static_cast<uint16_t>(offset + i), value, k, now_); });
+  repeat(n, costs_.video_byte, [=, this](uint32_t i, uint32_t k) { vga_.mem_fill(static_cast<uint16_t>(offset + i), value, k, now_); });
   video_writes_ += n;
 }
 
 inline void Machine::video_fill16(uint16_t offset, uint16_t value, uint16_t n) {
-  begin(0);
-  run_elements(n, costs_.video_word,
-               [&](uint32_t i, uint32_t k) { vga_.mem_fill_words(static_cast<uint16_t>(offset + 2 * i), value, k, now_); });
+  repeat(n, costs_.video_word,
+               [=, this](uint32_t i, uint32_t k) { vga_.mem_fill_words(static_cast<uint16_t>(offset + 2 * i), value, k, now_); });
   video_writes_ += 2u * n;
 }
 
 inline void Machine::video_move8(uint16_t dst, uint16_t src, uint16_t n, bool backward) {
   begin(0);
   // A move reads each byte (loading the latches) and writes it back through the pipeline.
-  run_elements(n, 2 * costs_.video_byte, [&](uint32_t i, uint32_t k) {
+  run_elements(n, 2 * costs_.video_byte, [=, this](uint32_t i, uint32_t k) {
     uint16_t s = static_cast<uint16_t>(backward ? src - i : src + i);
     uint16_t d = static_cast<uint16_t>(backward ? dst - i : dst + i);
     vga_.mem_move(d, s, k, backward, now_);
@@ -345,9 +367,8 @@ inline void Machine::video_move8(uint16_t dst, uint16_t src, uint16_t n, bool ba
 }
 
 inline void Machine::video_write_block8(uint16_t offset, const uint8_t* src, uint16_t n) {
-  begin(0);
-  run_elements(n, costs_.video_byte,
-               [&](uint32_t i, uint32_t k) { vga_.mem_write_block(static_cast<uint16_t>(offset + i), src + i, k, now_); });
+  repeat(n, costs_.video_byte,
+               [=, this](uint32_t i, uint32_t k) { vga_.mem_write_block(static_cast<uint16_t>(offset + i), src + i, k, now_); });
   video_writes_ += n;
 }
 
@@ -355,39 +376,41 @@ inline void Machine::video_write_block8(uint16_t offset, const uint8_t* src, uin
 // operations they are; when one would reach it, or an interrupt may be waiting for the end of
 // the first store, or someone watches the operations, the stores go singly.
 inline void Machine::video_write_masked8(uint16_t offset, const uint8_t* src, uint16_t n, bool backward) {
+  const bool quiet = !watch_ && !(if_ && pic_.irr());
+  // The stores are counted as they are made when even n of them would end in time.
   uint32_t stores = 0;
-  for (uint16_t i = 0; i < n; ++i) stores += src[i] != 0;
-  if (stores == 0) return;
-  const Time span = stores * costs_.video_byte;
-  if (!watch_ && !(if_ && pic_.irr()) && now_ + span < std::min(next_event_, vga_.scan_due())) {
-    ops_ += stores;
+  if (quiet && now_ + n * costs_.video_byte < std::min(next_event_, vga_.scan_due())) {
+    stores = vga_.mem_write_masked(offset, src, n, backward, now_);
+  } else {
+    stores = VgaMemory::masked_stores(src, n);
+    if (stores == 0) return;
+    if (!quiet || now_ + stores * costs_.video_byte >= std::min(next_event_, vga_.scan_due())) {
+      for (uint16_t i = 0; i < n; ++i)
+        if (src[i] != 0) video_write8(static_cast<uint16_t>(backward ? offset - i : offset + i), src[i]);
+      return;
+    }
     vga_.mem_write_masked(offset, src, n, backward, now_);
-    now_ += span;
-    video_writes_ += stores;
-    return;
   }
-  for (uint16_t i = 0; i < n; ++i)
-    if (src[i] != 0) video_write8(static_cast<uint16_t>(backward ? offset - i : offset + i), src[i]);
+  ops_ += stores;
+  now_ += stores * costs_.video_byte;
+  video_writes_ += stores;
 }
 
 inline void Machine::video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords) {
-  begin(0);
-  run_elements(nwords, costs_.video_word, [&](uint32_t i, uint32_t k) {
+  repeat(nwords, costs_.video_word, [=, this](uint32_t i, uint32_t k) {
     vga_.mem_write_block(static_cast<uint16_t>(offset + 2 * i), src + 2 * i, 2 * k, now_);
   });
   video_writes_ += 2u * nwords;
 }
 
 inline void Machine::video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n) {
-  begin(0);
-  run_elements(n, costs_.video_byte, [&](uint32_t i, uint32_t k) { vga_.mem_read_block(dst + i, static_cast<uint16_t>(offset + i), k); });
+  repeat(n, costs_.video_byte, [=, this](uint32_t i, uint32_t k) { vga_.mem_read_block(dst + i, static_cast<uint16_t>(offset + i), k); });
   video_reads_ += n;
 }
 
 inline void Machine::video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords) {
-  begin(0);
-  run_elements(nwords, costs_.video_word,
-               [&](uint32_t i, uint32_t k) { vga_.mem_read_block(dst + 2 * i, static_cast<uint16_t>(offset + 2 * i), 2 * k); });
+  repeat(nwords, costs_.video_word,
+               [=, this](uint32_t i, uint32_t k) { vga_.mem_read_block(dst + 2 * i, static_cast<uint16_t>(offset + 2 * i), 2 * k); });
   video_reads_ += 2u * nwords;
 }
 

@@ -68,9 +68,9 @@ class Vga {
     show_due_lines(now);
     memory_.write_block(offset, src, n);
   }
-  void mem_write_masked(uint16_t offset, const uint8_t* src, uint32_t n, bool backward, Time now) {  // skips the 0 bytes
+  uint32_t mem_write_masked(uint16_t offset, const uint8_t* src, uint32_t n, bool backward, Time now) {  // skips the 0 bytes
     show_due_lines(now);
-    memory_.write_masked(offset, src, n, backward);
+    return memory_.write_masked(offset, src, n, backward);
   }
   void mem_move(uint16_t dst, uint16_t src, uint32_t n, bool backward, Time now) {
     show_due_lines(now);

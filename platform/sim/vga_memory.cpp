@@ -232,14 +232,44 @@ void VgaMemory::write_block(uint16_t a, const uint8_t* src, uint32_t n) {
   }
 }
 
-void VgaMemory::write_masked(uint16_t a, const uint8_t* src, uint32_t n, bool backward) {
+uint32_t VgaMemory::masked_stores(const uint8_t* src, uint32_t n) {
+  uint32_t stores = 0, i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, src + i, 8);
+    stores += count_high_bits(nonzero_bytes(v));
+  }
+  for (; i < n; ++i) stores += src[i] != 0;
+  return stores;
+}
+
+uint32_t VgaMemory::write_masked(uint16_t a, const uint8_t* src, uint32_t n, bool backward) {
+  uint32_t stores = 0, i = 0;
   if (store_path_ == StorePath::one_plane_direct && !backward && a + n <= kPlaneSize) {  // a transparent bitmap's row
     uint8_t* d = one_plane_ + a;
-    for (uint32_t i = 0; i < n; ++i) d[i] = src[i] != 0 ? src[i] : d[i];
-    return;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t v, old;
+      std::memcpy(&v, src + i, 8);
+      std::memcpy(&old, d + i, 8);
+      const uint64_t stored = nonzero_bytes(v);
+      const uint64_t mask = (stored >> 7) * 0xFF;
+      old = (old & ~mask) | (v & mask);
+      std::memcpy(d + i, &old, 8);
+      stores += count_high_bits(stored);
+    }
+    for (; i < n; ++i)
+      if (src[i] != 0) {
+        d[i] = src[i];
+        ++stores;
+      }
+    return stores;
   }
-  for (uint32_t i = 0; i < n; ++i)
-    if (src[i] != 0) write(static_cast<uint16_t>(backward ? a - i : a + i), src[i]);
+  for (; i < n; ++i)
+    if (src[i] != 0) {
+      write(static_cast<uint16_t>(backward ? a - i : a + i), src[i]);
+      ++stores;
+    }
+  return stores;
 }
 
 void VgaMemory::read_block(uint8_t* dst, uint16_t a, uint32_t n) {

@@ -13,6 +13,13 @@ namespace sim {
 
 constexpr uint32_t kPlaneSize = 65536;
 
+// Eight bytes at a time: the high bit of each byte of v that is not 0, with no carry between bytes.
+inline uint64_t nonzero_bytes(uint64_t v) {
+  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+  return (((v & low7) + low7) | v) & ~low7;
+}
+inline uint32_t count_high_bits(uint64_t m) { return static_cast<uint32_t>(((m >> 7) * 0x0101010101010101ULL) >> 56); }
+
 class VgaMemory {
  public:
   void reset();
@@ -41,7 +48,9 @@ class VgaMemory {
   void fill(uint16_t cpu_offset, uint8_t value, uint32_t n);  // n stores of one byte
   void fill_words(uint16_t cpu_offset, uint8_t low, uint8_t high, uint32_t n);  // n stores of a word
   void write_block(uint16_t cpu_offset, const uint8_t* src, uint32_t n);
-  void write_masked(uint16_t cpu_offset, const uint8_t* src, uint32_t n, bool backward);  // the bytes that are not 0
+  // The bytes that are not 0 (downward from the offset when backward); returns how many.
+  uint32_t write_masked(uint16_t cpu_offset, const uint8_t* src, uint32_t n, bool backward);
+  static uint32_t masked_stores(const uint8_t* src, uint32_t n);  // the bytes of a masked row that are stored
   void read_block(uint8_t* dst, uint16_t cpu_offset, uint32_t n);
   void move(uint16_t dst, uint16_t src, uint32_t n, bool backward);  // read each byte, write it back
 
