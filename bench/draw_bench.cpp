@@ -220,6 +220,22 @@ void MemcpyPageBaseline(benchmark::State& state) {
 }
 BENCHMARK(MemcpyPageBaseline);
 
+// The same copy between two pages of four planes, a line of 80 bytes per plane at a time, as
+// a planar latch copy must move them.
+void MemmovePlanarPageBaseline(benchmark::State& state) {
+  std::vector<uint8_t> planes(4 * 65536, 3);
+  for (auto _ : state) {
+    for (int y = 0; y < kHeight; ++y)
+      for (int p = 0; p < 4; ++p) {
+        uint8_t* line = &planes[p * 65536 + y * (kWidth / 4)];
+        std::memmove(line + kPage / 4, line, kWidth / 4);
+      }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kPage);
+}
+BENCHMARK(MemmovePlanarPageBaseline);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -229,7 +245,9 @@ int main(int argc, char** argv) {
                                     {"FillPage", "MemsetPlanarPageBaseline", 0},
                                     {"PatternFillPage", "MemsetPageBaseline", 4},
                                     {"CopyPage", "MemcpyPageBaseline", 4},
+                                    {"CopyPage", "MemmovePlanarPageBaseline", 0},
                                     {"ShiftPage", "MemcpyPageBaseline", 4},
+                                    {"ShiftPage", "MemmovePlanarPageBaseline", 0},
                                     {"PutBitmap32", "MemcpyBitmapRowsBaseline<32, 32>", 4},
                                     {"PutMaskedBitmap32", "MemcpyBitmapRowsBaseline<32, 32>", 8},
                                     {"PutMaskedBitmap32ClipXY/cut:0", "MemcpyBitmapRowsBaseline<32, 32>", 8},
