@@ -311,6 +311,15 @@ void VgaMemory::move(uint16_t dst, uint16_t src, uint32_t n, bool backward) {
     }
     return;
   }
+  const bool wraps = backward ? src < n - 1 || dst < n - 1 : src + n > kPlaneSize || dst + n > kPlaneSize;
+  if (!wraps) {  // a copy's line
+    const uint16_t low_src = static_cast<uint16_t>(backward ? src - (n - 1) : src);
+    const uint16_t low_dst = static_cast<uint16_t>(backward ? dst - (n - 1) : dst);
+    for (int p = 0; p < 4; ++p)
+      if (map_mask_ & (1 << p)) std::memmove(&planes_[p][low_dst], &planes_[p][low_src], n);
+    load_latches(backward ? low_src : static_cast<uint16_t>(low_src + n - 1));
+    return;
+  }
   for (uint32_t done = 0; done < n;) {
     const uint16_t s = static_cast<uint16_t>(backward ? src - done : src + done);
     const uint16_t d = static_cast<uint16_t>(backward ? dst - done : dst + done);

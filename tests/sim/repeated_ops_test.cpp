@@ -174,6 +174,10 @@ TEST_F(RepeatedOperations, LeaveWhatTheirElementsLeaveOneAtATime) {
       move8(6010, 6000, 40, true),     // backward onto the bytes ahead of its source
       move8(0x0010, 0xFFF0, 64, false),  // both across the wrap
       move8(0xFFF8, 0x0008, 32, true),
+      move8(0x8000, 0xFFF0, 64, false),  // the source alone across the wrap
+      move8(0x8000, 0x0008, 32, true),
+      move8(0xFFF0, 0x8000, 64, false),  // the destination alone
+      move8(0x0008, 0x8000, 32, true),
       move8(7000, 7000, 10, false),    // onto itself
   };
   for (bool render : {false, true}) {
