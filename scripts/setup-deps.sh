@@ -10,6 +10,7 @@ packages=(
   console-setup-linux
   libx11-dev xvfb xdotool
   g++-multilib dosbox
+  emscripten nodejs chromium
 )
 
 missing=()

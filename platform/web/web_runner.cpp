@@ -1,0 +1,101 @@
+#include "platform/web/web_runner.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "platform/sim/machine.h"
+#include "platform/web/browser_keys.h"
+#include "platform/web/web_pacer.h"
+
+// The page's side (page.js); each call reaches Module.mxPage.
+
+// One frame for the canvas: width x height pixels of R, G, B, A bytes.
+EM_JS(void, page_show_frame, (const uint8_t* rgba, int width, int height, double frame_number, double virtual_ms), {
+  Module.mxPage.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, frame_number, virtual_ms);
+});
+
+// The one place where the virtual PC gives the browser its thread: everything above this call
+// (the program's loop, the interrupt it may be in, the machine's event service) is unwound and
+// rewound by Asyncify. Returns the timestamp of the next animation frame.
+EM_ASYNC_JS(double, page_next_animation_frame, (), {
+  return await Module.mxPage.nextAnimationFrame();
+});
+
+// The next key event the page has queued: its KeyboardEvent code into `code` and its time stamp
+// into `stamp_ms`; 1 for down, 0 for up, -1 when none is left.
+EM_JS(int, page_take_key, (char* code, int size, double* stamp_ms), {
+  var e = Module.mxPage.takeKey();
+  if (!e) return -1;
+  stringToUTF8(e.code, code, size);
+  HEAPF64[stamp_ms >> 3] = e.stamp;
+  return e.down ? 1 : 0;
+});
+
+EM_JS(void, page_program_ended, (int status), { Module.mxPage.programEnded(status); });
+
+namespace {
+
+std::vector<uint8_t> canvas_pixels;
+
+void show(const sim::Frame& f) {
+  const size_t n = static_cast<size_t>(f.width) * f.height;
+  if (n == 0 || f.rgb.size() < n) return;
+  canvas_pixels.resize(4 * n);
+  for (size_t i = 0; i < n; ++i) {  // 0xFFRRGGBB to the canvas's byte order
+    uint32_t v = f.rgb[i];
+    canvas_pixels[4 * i] = static_cast<uint8_t>(v >> 16);
+    canvas_pixels[4 * i + 1] = static_cast<uint8_t>(v >> 8);
+    canvas_pixels[4 * i + 2] = static_cast<uint8_t>(v);
+    canvas_pixels[4 * i + 3] = 0xFF;
+  }
+  page_show_frame(canvas_pixels.data(), static_cast<int>(f.width), static_cast<int>(f.height),
+                  static_cast<double>(f.number), sim::to_seconds(f.completed_at) * 1000.0);
+}
+
+web::Pacer pacer;
+
+// The page's key events since the last animation frame, on the virtual keyboard in the step
+// that follows.
+void feed_keys() {
+  sim::Machine& m = sim::machine();
+  char code[32];
+  double stamp = 0;
+  for (int down; (down = page_take_key(code, sizeof code, &stamp)) >= 0;) {
+    web::PcKey key;
+    if (web::pc_key_of_browser_code(code, key)) m.key_event(pacer.event_time(stamp, m.now()), key.make, key.extended, down != 0);
+  }
+}
+
+void wait_for_browser() {
+  std::fflush(stdout);  // the output so far reaches the text area while the browser has the thread
+  std::fflush(stderr);
+  pacer.animation_frame(page_next_animation_frame(), sim::machine().now());
+  feed_keys();
+}
+
+void on_frame(const sim::Frame& f) {
+  if (!pacer.ends_step(f.completed_at)) return;
+  show(f);
+  do {
+    wait_for_browser();
+  } while (!pacer.ready_for(f.completed_at));
+}
+
+}  // namespace
+
+int run_web_program(int (*program)(void)) {
+  sim::Machine& m = sim::machine();
+  m.reset();
+  m.set_stdout_echo(true);  // the host's standard output is the page's text area
+  m.vga().set_frame_listener(on_frame);
+  int status = program();
+  m.vga().set_frame_listener(nullptr);
+  show(m.vga().last_frame());  // the canvas keeps the monitor's last picture
+  std::fflush(stdout);
+  std::fflush(stderr);
+  page_program_ended(status);
+  return status;
+}
