@@ -1,14 +1,15 @@
 # Thin wrapper over CMake. `make run` runs the main job, `make test` builds and runs every test
 # (once as users build it, once with AddressSanitizer and UndefinedBehaviorSanitizer, the DOS
-# programs in DOSBox) and fuzzes the library for a minute. `make dos` builds the DOS programs
-# into build/dos/*.COM; `make fuzz` fuzzes the library for an hour (FUZZ_TIME seconds).
+# programs in DOSBox, the web pages in headless Chromium) and fuzzes the library for a minute.
+# `make dos` builds the DOS programs into build/dos/*.COM, `make web` the web pages into
+# build/web/pages/; `make fuzz` fuzzes the library for an hour (FUZZ_TIME seconds).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
 FUZZ_TIME ?= 3600
 FUZZ_SMOKE_TIME ?= 60
 FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: all setup build build-sanitize dos test test-plain test-sanitize test-dos test-fuzz fuzz-build fuzz run bench clean
+.PHONY: all setup build build-sanitize dos web test test-plain test-sanitize test-dos test-web test-fuzz fuzz-build fuzz run bench clean
 
 all: build
 
@@ -27,6 +28,15 @@ dos: setup
 	cmake -S platform/dos -B build/dos -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/platform/dos/toolchain.cmake
 	cmake --build build/dos -j $(JOBS)
 
+# The web pages: the virtual PC and each program in WebAssembly (Debian's emscripten, whose
+# tools find acorn through NODE_PATH). The ROM fonts come converted from the host build.
+WEB_ENV = NODE_PATH=$${NODE_PATH:-/usr/share/nodejs}
+web: setup
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake --build build -j $(JOBS) --target rom_fonts
+	$(WEB_ENV) emcmake cmake -S platform/web -B build/web -DMX_ROM_FONTS_CPP=$(CURDIR)/build/platform/sim/rom_fonts.cpp
+	$(WEB_ENV) cmake --build build/web -j $(JOBS)
+
 test-plain: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
@@ -39,6 +49,9 @@ test-sanitize: build-sanitize
 test-dos: build dos
 	bash tests/dos/run_dosbox.sh build/dos build
 
+# Each page opened from the file system in headless Chromium (skipped, saying so, where it cannot start).
+test-web: web
+	node tests/web/check_pages.js build/web/pages
 
 # The library fuzzer (fuzz/): clang with libFuzzer, AddressSanitizer and UBSan, in build-fuzz/.
 fuzz-build: setup
@@ -63,7 +76,7 @@ test-fuzz: fuzz-build
 fuzz: fuzz-build
 	$(call run_fuzzer,$(FUZZ_TIME))
 
-test: test-plain test-sanitize test-dos test-fuzz
+test: test-plain test-sanitize test-dos test-web test-fuzz
 
 run: build
 	./build/mxdemo

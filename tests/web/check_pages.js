@@ -1,0 +1,165 @@
+// Opens each program's page in headless Chromium from the file system, checks what the canvas
+// shows while the program runs, presses a key and checks that the program ends with its report
+// in the text area. Skipped, saying so, only where Chromium cannot start.
+//   node tests/web/check_pages.js PAGES_DIR [--screenshot FILE]   (the demo's page, running)
+'use strict';
+
+const path = require('path');
+const fs = require('fs');
+const { Browser, findChromium } = require('./cdp_browser');
+
+// In the page: the canvas's pixels summed up as the checks need them. Red is what the demo's
+// band of colours 16 to 31 shows once the retrace routine has loaded it.
+function demoPicture() {
+  const c = document.getElementById('screen');
+  const w = c.width, h = c.height;
+  const px = c.getContext('2d').getImageData(0, 0, w, h).data;
+  const red = (x, y) => {
+    const i = 4 * (y * w + x);
+    return px[i] > 40 && px[i + 1] === 0 && px[i + 2] === 0;
+  };
+  const box = (y0, y1) => {
+    const b = { x0: w, x1: -1, y0: h, y1: -1, count: 0 };
+    for (let y = y0; y < y1; ++y) {
+      for (let x = 0; x < w; ++x) {
+        if (!red(x, y)) continue;
+        b.count++;
+        b.x0 = Math.min(b.x0, x); b.x1 = Math.max(b.x1, x);
+        b.y0 = Math.min(b.y0, y); b.y1 = Math.max(b.y1, y);
+      }
+    }
+    return b;
+  };
+  const ball = box(17, h);  // below the two caption rows of 8 x 8 characters
+  if (ball.count) {
+    ball.centre = red((ball.x0 + ball.x1) >> 1, (ball.y0 + ball.y1) >> 1);
+    ball.corners = [red(ball.x0, ball.y0), red(ball.x1, ball.y0), red(ball.x0, ball.y1), red(ball.x1, ball.y1)];
+  }
+  let other = 0;  // pixels neither black nor red
+  for (let i = 0; i < px.length; i += 4) other += (px[i + 1] || px[i + 2] || (px[i] && px[i] <= 40)) ? 1 : 0;
+  const r = c.getBoundingClientRect();
+  return { width: w, height: h, aspect: r.width / r.height, caption1: box(0, 8), caption2: box(9, 17), ball, other };
+}
+
+const checks = {
+  mxdemo: {
+    // The ball and the two captions, once the ball is clear of the captions' rows.
+    running(p) {
+      const problems = [];
+      if (p.width !== 320 || p.height !== 200) problems.push(`a ${p.width} x ${p.height} picture, not the 320 x 200 mode`);
+      if (Math.abs(p.aspect - 4 / 3) > 0.01) problems.push(`a picture of aspect ${p.aspect.toFixed(3)}, not 4:3`);
+      if (p.other) problems.push(`${p.other} pixels neither black nor red`);
+      const b = p.ball;
+      const bw = b.x1 - b.x0 + 1, bh = b.y1 - b.y0 + 1;
+      if (!(bw >= 30 && bw <= 32 && bh >= 30 && bh <= 32)) problems.push(`the red below the captions spans ${bw} x ${bh}, not a 32 x 32 ball`);
+      else if (!b.centre || b.corners.some((x) => x)) problems.push('the red below the captions is not a disc');
+      else if (b.count < 650 || b.count > 900) problems.push(`${b.count} red pixels in the ball, not a disc of diameter 32`);
+      const c1 = p.caption1, c2 = p.caption2;
+      if (c1.count < 300 || c1.x0 > 2 || c1.x1 < 290 || c1.x1 > 303) problems.push(`first caption: ${JSON.stringify(c1)}, not 38 characters from x 0`);
+      if (c2.count < 200 || c2.x0 > 2 || c2.x1 < 195 || c2.x1 > 207) problems.push(`second caption: ${JSON.stringify(c2)}, not 26 characters from x 0`);
+      return problems;
+    },
+    settled: (p) => p.ball.count > 0 && p.ball.y0 >= 17 && p.ball.y1 - p.ball.y0 >= 29,
+    picture: demoPicture,
+    report: /^ {6}70 vsyncs\/s\n {3}1702[45] clicks\/vsync$/,
+    // The demo clears display memory before it returns to text mode, and ends before the text
+    // mode's first frame is finished: the monitor's last frame, where the canvas stays, is the
+    // cleared 320 x 200 page.
+    ended(p) {
+      const lit = p.caption1.count + p.caption2.count + p.ball.count + p.other;
+      if (p.width !== 320 || p.height !== 200 || lit !== 0) {
+        return [`the canvas is not left on the monitor's last frame, the cleared page (${p.width} x ${p.height}, ${lit} pixels not black)`];
+      }
+      return [];
+    },
+  },
+};
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function checkPage(browser, dir, name, check, screenshot) {
+  const file = path.resolve(dir, name + '.html');
+  if (!fs.existsSync(file)) return [`${file} is missing`];
+  const page = await browser.newPage();
+  await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+  await page.open('file://' + file);
+  const state = () => page.evaluate('Module.mxPage.stats');
+  await sleep(1000);
+  // The first look after a second; the ball may be crossing the captions then, so a few more
+  // looks a moment apart until it is clear of them.
+  let picture;
+  for (let look = 0; look < 20; ++look) {
+    picture = await page.evaluate(`(${check.picture})()`);
+    if (check.settled(picture)) break;
+    await sleep(150);
+  }
+  const problems = check.running(picture).map((p) => `while running: ${p}`);
+  const running = await state();
+  if (running.error) problems.push(`the virtual PC stopped: ${running.error}`);
+  if (running.ended) problems.push('the program ended before a key was pressed');
+  if (screenshot) await page.screenshot(screenshot);
+
+  const focused = await page.evaluate("document.activeElement === document.getElementById('screen')");
+  if (!focused) problems.push('the canvas does not have the keyboard when the page opens');
+  await page.pressKey('Escape', 'Escape', 27);
+  let end = await state();
+  for (let waited = 0; !end.ended && !end.error && waited < 10000; waited += 100) {
+    await sleep(100);
+    end = await state();
+  }
+  const output = await page.evaluate("document.getElementById('output').value");
+  if (end.error) problems.push(`the virtual PC stopped: ${end.error}`);
+  else if (!end.ended) problems.push('the program did not end within 10 s of the key');
+  else {
+    if (end.exitStatus !== 0) problems.push(`exit status ${end.exitStatus}`);
+    if (!check.report.test(output)) problems.push(`the text area holds ${JSON.stringify(output)}, not the report`);
+    problems.push(...check.ended(await page.evaluate(`(${check.picture})()`)).map((p) => `at the end: ${p}`));
+  }
+  if (problems.length && page.console.length) problems.push('the page said:\n    ' + page.console.join('\n    '));
+  console.log(`${name}: ${problems.length ? 'FAILED' : 'ok'} (${running.framesShown} frames shown in ${running.animationFrames} animation frames, ` +
+              `${(running.virtualMs / 1000).toFixed(2)} virtual s when checked; report ${JSON.stringify(output)})`);
+  await page.send('Page.close').catch(() => {});
+  return problems.map((p) => `${name}: ${p}`);
+}
+
+async function main() {
+  const args = process.argv.slice(2);
+  let screenshot = null;
+  const i = args.indexOf('--screenshot');
+  if (i >= 0) {
+    screenshot = path.resolve(args[i + 1]);
+    args.splice(i, 2);
+  }
+  if (args.length !== 1) {
+    console.error('usage: node tests/web/check_pages.js PAGES_DIR [--screenshot FILE]');
+    return 2;
+  }
+  const dir = args[0];
+  const chromium = findChromium();
+  if (!chromium) {
+    console.log('SKIPPED: the web pages were not checked: no Chromium (neither MX_CHROMIUM nor chromium on PATH)');
+    return 0;
+  }
+  let browser;
+  try {
+    browser = await Browser.launch(chromium);
+  } catch (e) {
+    console.log(`SKIPPED: the web pages were not checked: ${chromium} cannot start: ${e.message}`);
+    return 0;
+  }
+  let problems = [];
+  try {
+    for (const [name, check] of Object.entries(checks)) {
+      problems = problems.concat(await checkPage(browser, dir, name, check, name === 'mxdemo' ? screenshot : null));
+    }
+  } finally {
+    await browser.close();
+  }
+  for (const p of problems) console.error(p);
+  return problems.length ? 1 : 0;
+}
+
+main().then((code) => process.exit(code), (e) => {
+  console.error(`web page check: ${e.stack || e}`);
+  process.exit(1);
+});
