@@ -95,6 +95,7 @@ var Module = (function () {
       pendingText += decoder.decode(Uint8Array.of(byte), { stream: true });
     },
     programEnded: function (exitStatus) {
+      if (ended) return;
       if (resumedAt !== null) stats.runMs += performance.now() - resumedAt;
       resumedAt = null;
       ended = true;
@@ -108,7 +109,8 @@ var Module = (function () {
 
   return {
     mxPage: page,
-    noExitRuntime: true,
+    // A program that leaves through exit() rather than returning ends here.
+    onExit: function (exitStatus) { page.programEnded(exitStatus); },
     onAbort: function (what) {
       ended = true;
       stats.error = String(what);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/sim/machine.h"
@@ -38,21 +39,39 @@ EM_JS(void, page_program_ended, (int status), { Module.mxPage.programEnded(statu
 
 namespace {
 
-std::vector<uint8_t> canvas_pixels;
+// The last frame the monitor finished, in the canvas's byte order. Every frame is kept so, shown
+// or merged: the program may end after a merged one, and a mode set empties the virtual PC's own
+// frames, so this is where the monitor's last picture stays.
+struct CanvasFrame {
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  double number = 0, virtual_ms = 0;
+  bool shown = true;
+} canvas;
 
-void show(const sim::Frame& f) {
+void keep(const sim::Frame& f) {
   const size_t n = static_cast<size_t>(f.width) * f.height;
   if (n == 0 || f.rgb.size() < n) return;
-  canvas_pixels.resize(4 * n);
-  for (size_t i = 0; i < n; ++i) {  // 0xFFRRGGBB to the canvas's byte order
+  canvas.rgba.resize(4 * n);
+  uint8_t* out = canvas.rgba.data();
+  for (size_t i = 0; i < n; ++i, out += 4) {  // 0xFFRRGGBB to R, G, B, A
     uint32_t v = f.rgb[i];
-    canvas_pixels[4 * i] = static_cast<uint8_t>(v >> 16);
-    canvas_pixels[4 * i + 1] = static_cast<uint8_t>(v >> 8);
-    canvas_pixels[4 * i + 2] = static_cast<uint8_t>(v);
-    canvas_pixels[4 * i + 3] = 0xFF;
+    out[0] = static_cast<uint8_t>(v >> 16);
+    out[1] = static_cast<uint8_t>(v >> 8);
+    out[2] = static_cast<uint8_t>(v);
+    out[3] = 0xFF;
   }
-  page_show_frame(canvas_pixels.data(), static_cast<int>(f.width), static_cast<int>(f.height),
-                  static_cast<double>(f.number), sim::to_seconds(f.completed_at) * 1000.0);
+  canvas.width = static_cast<int>(f.width);
+  canvas.height = static_cast<int>(f.height);
+  canvas.number = static_cast<double>(f.number);
+  canvas.virtual_ms = sim::to_seconds(f.completed_at) * 1000.0;
+  canvas.shown = false;
+}
+
+void show() {
+  if (canvas.shown || canvas.width == 0) return;
+  page_show_frame(canvas.rgba.data(), canvas.width, canvas.height, canvas.number, canvas.virtual_ms);
+  canvas.shown = true;
 }
 
 web::Pacer pacer;
@@ -77,8 +96,9 @@ void wait_for_browser() {
 }
 
 void on_frame(const sim::Frame& f) {
+  keep(f);
   if (!pacer.ends_step(f.completed_at)) return;
-  show(f);
+  show();
   do {
     wait_for_browser();
   } while (!pacer.ready_for(f.completed_at));
@@ -91,9 +111,10 @@ int run_web_program(int (*program)(void)) {
   m.reset();
   m.set_stdout_echo(true);  // the host's standard output is the page's text area
   m.vga().set_frame_listener(on_frame);
+  std::atexit([] { show(); });  // a program that leaves through exit() leaves its last frame too
   int status = program();
   m.vga().set_frame_listener(nullptr);
-  show(m.vga().last_frame());  // the canvas keeps the monitor's last picture
+  show();  // the canvas keeps the monitor's last picture
   std::fflush(stdout);
   std::fflush(stderr);
   page_program_ended(status);
