@@ -51,7 +51,7 @@ test-dos: build dos
 
 # Each page opened from the file system in headless Chromium (skipped, saying so, where it cannot start).
 test-web: web
-	node tests/web/check_pages.js build/web/pages
+	node tests/web/check_pages.js build/web
 
 # The library fuzzer (fuzz/): clang with libFuzzer, AddressSanitizer and UBSan, in build-fuzz/.
 fuzz-build: setup

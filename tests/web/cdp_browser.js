@@ -173,14 +173,17 @@ class Browser {
 
   async close() {
     if (!this.exited) {
-      try { await this.withTimeout(this.send('Browser.close'), 5000, 'the browser did not close'); } catch (e) { /* killed below */ }
-      if (!this.exited) {
-        const done = new Promise((r) => this.child.once('exit', r));
+      const done = new Promise((r) => this.child.once('exit', r));
+      this.send('Browser.close').catch(() => {});
+      try {
+        await this.withTimeout(done, 5000, 'the browser did not close');
+      } catch (e) {
         this.child.kill('SIGKILL');
         await done;
       }
     }
-    fs.rmSync(this.profile, { recursive: true, force: true });
+    // Its helper processes may still be writing the profile for a moment.
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
 }
 
@@ -214,8 +217,12 @@ class Page {
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', code, key, windowsVirtualKeyCode: keyCode });
   }
 
-  async screenshot(file) {
-    const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
+  // A PNG of the page, cut to the element `selector` names with a margin around it.
+  async screenshot(file, selector = 'body', margin = 16) {
+    const r = await this.evaluate(`(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+      return { x: r.left, y: r.top, width: r.width, height: r.height }; })()`);
+    const clip = { x: Math.max(0, r.x - margin), y: Math.max(0, r.y - margin), width: r.width + 2 * margin, height: r.height + 2 * margin, scale: 1 };
+    const { data } = await this.send('Page.captureScreenshot', { format: 'png', clip });
     fs.writeFileSync(file, Buffer.from(data, 'base64'));
   }
 }

@@ -1,7 +1,8 @@
 // Opens each program's page in headless Chromium from the file system, checks what the canvas
 // shows while the program runs, presses a key and checks that the program ends with its report
 // in the text area. Skipped, saying so, only where Chromium cannot start.
-//   node tests/web/check_pages.js PAGES_DIR [--screenshot FILE]   (the demo's page, running)
+//   node tests/web/check_pages.js WEB_BUILD_DIR [--screenshot FILE]   (the demo's page, running)
+// The programs' pages are in WEB_BUILD_DIR/pages, those only for these checks in test-pages.
 'use strict';
 
 const path = require('path');
@@ -41,7 +42,8 @@ function demoPicture() {
   return { width: w, height: h, aspect: r.width / r.height, caption1: box(0, 8), caption2: box(9, 17), ball, other };
 }
 
-const checks = {
+// The programs that run till a key: what the canvas shows, the report after the key.
+const programs = {
   mxdemo: {
     // The ball and the two captions, once the ball is clear of the captions' rows.
     running(p) {
@@ -77,13 +79,28 @@ const checks = {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function checkPage(browser, dir, name, check, screenshot) {
+async function openPage(browser, dir, name) {
   const file = path.resolve(dir, name + '.html');
-  if (!fs.existsSync(file)) return [`${file} is missing`];
+  if (!fs.existsSync(file)) throw new Error(`${file} is missing`);
   const page = await browser.newPage();
   await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
   await page.open('file://' + file);
-  const state = () => page.evaluate('Module.mxPage.stats');
+  page.state = () => page.evaluate('Module.mxPage.stats');
+  return page;
+}
+
+async function waitForEnd(page, ms) {
+  let s = await page.state();
+  for (let waited = 0; !s.ended && !s.error && waited < ms; waited += 100) {
+    await sleep(100);
+    s = await page.state();
+  }
+  return s;
+}
+
+async function checkProgram(browser, dir, name, check, screenshot) {
+  const page = await openPage(browser, dir, name);
+  const state = page.state;
   await sleep(1000);
   // The first look after a second; the ball may be crossing the captions then, so a few more
   // looks a moment apart until it is clear of them.
@@ -97,16 +114,12 @@ async function checkPage(browser, dir, name, check, screenshot) {
   const running = await state();
   if (running.error) problems.push(`the virtual PC stopped: ${running.error}`);
   if (running.ended) problems.push('the program ended before a key was pressed');
-  if (screenshot) await page.screenshot(screenshot);
+  if (screenshot) await page.screenshot(screenshot, 'main');
 
   const focused = await page.evaluate("document.activeElement === document.getElementById('screen')");
   if (!focused) problems.push('the canvas does not have the keyboard when the page opens');
   await page.pressKey('Escape', 'Escape', 27);
-  let end = await state();
-  for (let waited = 0; !end.ended && !end.error && waited < 10000; waited += 100) {
-    await sleep(100);
-    end = await state();
-  }
+  const end = await waitForEnd(page, 10000);
   const output = await page.evaluate("document.getElementById('output').value");
   if (end.error) problems.push(`the virtual PC stopped: ${end.error}`);
   else if (!end.ended) problems.push('the program did not end within 10 s of the key');
@@ -122,6 +135,27 @@ async function checkPage(browser, dir, name, check, screenshot) {
   return problems.map((p) => `${name}: ${p}`);
 }
 
+// A program that polls a port without hw_pause and leaves through exit() from inside that wait,
+// 300 virtual ms after it starts: the page went on drawing frames meanwhile, and shows the end.
+async function checkExit(browser, dir) {
+  const page = await openPage(browser, dir, 'exits_midway');
+  const end = await waitForEnd(page, 10000);
+  const output = await page.evaluate("document.getElementById('output').value");
+  const status = await page.evaluate("document.getElementById('status').textContent");
+  const problems = [];
+  if (end.error) problems.push(`the virtual PC stopped: ${end.error}`);
+  else if (!end.ended) problems.push('the page does not show the end of a program that called exit()');
+  else {
+    if (end.exitStatus !== 3 || !/exit status 3/.test(status)) problems.push(`exit status ${end.exitStatus}, "${status}", not 3`);
+    if (end.framesShown < 3) problems.push(`${end.framesShown} frames drawn in its 300 ms wait: the wait kept the browser's thread`);
+  }
+  if (output !== 'leaving through exit\n') problems.push(`the text area holds ${JSON.stringify(output)}`);
+  if (problems.length && page.console.length) problems.push('the page said:\n    ' + page.console.join('\n    '));
+  console.log(`exits_midway: ${problems.length ? 'FAILED' : 'ok'} (${end.framesShown} frames drawn before exit(${end.exitStatus}))`);
+  await page.send('Page.close').catch(() => {});
+  return problems.map((p) => `exits_midway: ${p}`);
+}
+
 async function main() {
   const args = process.argv.slice(2);
   let screenshot = null;
@@ -131,10 +165,11 @@ async function main() {
     args.splice(i, 2);
   }
   if (args.length !== 1) {
-    console.error('usage: node tests/web/check_pages.js PAGES_DIR [--screenshot FILE]');
+    console.error('usage: node tests/web/check_pages.js WEB_BUILD_DIR [--screenshot FILE]');
     return 2;
   }
-  const dir = args[0];
+  const dir = path.join(args[0], 'pages');
+  const testDir = path.join(args[0], 'test-pages');
   const chromium = findChromium();
   if (!chromium) {
     console.log('SKIPPED: the web pages were not checked: no Chromium (neither MX_CHROMIUM nor chromium on PATH)');
@@ -149,9 +184,10 @@ async function main() {
   }
   let problems = [];
   try {
-    for (const [name, check] of Object.entries(checks)) {
-      problems = problems.concat(await checkPage(browser, dir, name, check, name === 'mxdemo' ? screenshot : null));
+    for (const [name, check] of Object.entries(programs)) {
+      problems = problems.concat(await checkProgram(browser, dir, name, check, name === 'mxdemo' ? screenshot : null));
     }
+    problems = problems.concat(await checkExit(browser, testDir));
   } finally {
     await browser.close();
   }

@@ -1,0 +1,19 @@
+// Polls Input Status #1 for 300 virtual milliseconds, as a program waiting on the beam would
+// (no hw_pause), then leaves through exit() with status 3 from inside that wait.
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/hw.h"
+#include "platform/web/web_runner.h"
+
+namespace {
+
+int exits_midway() {
+  std::printf("leaving through exit\n");
+  for (long i = 0; i < 300000; ++i) hw_in8(0x3DA);  // 1 us a read
+  std::exit(3);
+}
+
+}  // namespace
+
+int main() { return run_web_program(exits_midway); }
