@@ -1,52 +1,121 @@
 // Drawing in the unchained 256-colour modes: rectangle fills, copy and shift through the
 // latches, planar bitmaps (plain and clipped) and circles. Pixel (x, y) of a page at offset P
 // lies in plane x mod 4 at offset P + y * bytes_per_line + x / 4; offsets wrap at 16 bits.
+// Colours are palette indices: the low byte of the argument is drawn. Nothing here reports an
+// error; the unclipped routines leave staying on the page to the caller.
 #pragma once
 
 #include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
 
 // Map Mask values for a rectangle's first column (by x0 mod 4) and last column (by x1 mod 4).
 extern const uint8_t left_edge_mask[4];
 extern const uint8_t right_edge_mask[4];
 
-// A bitmap in plane order: width W in 4-pixel columns, height H in lines, then four blocks of
-// W x H bytes; block k holds the pixels whose x within the bitmap is k mod 4.
-struct PlanarBitmap {
+// A bitmap in plane order: width W in 4-pixel columns, height H in lines (both 1 to 255), then
+// four blocks of W x H bytes; block k holds the pixels whose x within the bitmap is k mod 4,
+// row by row. 2 + 4 * W * H bytes in all; colour 0 is transparent for the masked puts.
+typedef struct PlanarBitmap {
   uint8_t width;
   uint8_t height;
   // followed by 4 * width * height bytes of pixels
-};
+} PlanarBitmap;
 
-// Rectangles: x0, y0 first pixel; x1, y1 exclusive. The clipped forms draw only inside the
-// clipping rectangle (clip_right and clip_bottom the first column and line outside) and the
-// logical screen of the page: columns 0 .. bytes_per_line - 1, lines 0 .. max_height - 1. They
-// return 1 when they rejected the rectangle as wholly outside, touching no register.
+// --- Rectangle fills ----------------------------------------------------------------------------
+// Rectangles are x0, y0 (the first pixel) to x1, y1 (exclusive), in pixels of the page at offset
+// `page`: (x, y, x + 32, y + 32) is a 32 x 32 square. An empty one (x1 <= x0 or y1 <= y0) draws
+// nothing. The clipped forms draw only inside the clipping rectangle (columns clip_left ..
+// clip_right - 1, rows clip_top .. clip_bottom - 1) and the logical screen of the page (columns
+// 0 .. bytes_per_line - 1, lines 0 .. max_height - 1); they return 1 when they reject the
+// rectangle as wholly outside (nothing touched), any other value otherwise.
+
+// Fills the rectangle with `colour`. Not clipped.
 void mx_fill_rect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t page, uint16_t colour);
+
+// Fills the part of the rectangle inside the clipping rectangle with `colour`; 1 when rejected.
 uint16_t mx_fill_rect_clipped(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t page, uint16_t colour);
+
+// Fills the rectangle with a 4 x 4 pattern of 16 colours, row-major: pixel (x, y) gets
+// pattern[4 * (y mod 4) + x mod 4], anchored at the page's origin so that neighbouring fills
+// match. Uses offsets FFFCh to FFFFh of every plane as scratch: no page may hold them. Not
+// clipped.
 void mx_pattern_rect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t page, const uint8_t* pattern);
+
+// The pattern fill cut to the clipping rectangle; 1 when rejected.
 uint16_t mx_pattern_rect_clipped(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t page, const uint8_t* pattern);
 
+// --- Copy and shift, through the latches ----------------------------------------------------------
+
+// Copies pixels x0 .. x1 - 1 of rows y0 .. y1 - 1 of the source page (a layout `source_width`
+// pixels wide) to the destination page (`dest_width` pixels wide) at row dest_y and column
+// dest_x / 4. Pixels keep their plane: the copy is pixel-exact when dest_x mod 4 = x0 mod 4.
+// Runs top to bottom, left to right: overlapping copies within one page read what they wrote.
+// Not clipped.
 void mx_copy_video_rect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t dest_x, int16_t dest_y,
                         uint16_t source_page, uint16_t dest_page, uint16_t source_width, uint16_t dest_width);
+
+// Moves whole columns x0 / 4 .. (x1 + 3) / 4 of rows y0 .. y1 (both inclusive; fewer than 256
+// columns, y1 >= y0) within one page to column dest_x / 4, row dest_y; overlapping source and
+// destination come out as if the block had been read whole first. Not clipped.
 void mx_shift_rect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t dest_x, int16_t dest_y, uint16_t page);
 
+// --- Planar bitmaps ---------------------------------------------------------------------------------
+// x and y are the page pixel of the bitmap's pixel (0, 0); the unclipped routines take them as
+// unsigned and do not clip (a bitmap past the end of a line continues on the next).
+
+// Captures `width` columns (4 * width pixels) by `height` rows from (x, y) of the page into
+// `bitmap`, which has room for 2 + 4 * width * height bytes (low bytes of width and height used).
 void mx_get_bitmap(uint16_t x, uint16_t y, uint16_t width, uint16_t height, uint16_t page, PlanarBitmap* bitmap);
+
+// Draws the bitmap at (x, y), colour 0 included.
 void mx_put_bitmap(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap);
+
+// Draws the bitmap at (x, y) with colour 0 transparent.
 void mx_put_masked_bitmap(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap);
+
+// mirror 0: as mx_put_bitmap. Otherwise the bitmap mirrored left to right, its pixel (0, 0) at
+// (x, y) and its last column at x - 4 * W + 1 (kept on the page by the caller).
 void mx_put_bitmap_mirror(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap, uint16_t mirror);
+
+// As mx_put_bitmap_mirror, with colour 0 transparent.
 void mx_put_masked_bitmap_mirror(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap, uint16_t mirror);
 
-// Clipped puts at pixel (x, y) of the page: the clipping rectangle's four bounds are inclusive
-// here. Each axis is cut at one edge of it (the top or else the bottom, the left or else the
-// right, in whole columns), and never past the logical screen on an axis the routine clips; the
-// x-only and y-only forms leave the other axis to the caller (the y-only forms take x >= 0).
-// 0: drawn, all or part; 1: rejected as wholly outside, no register touched.
+// --- Clipped planar bitmaps -------------------------------------------------------------------------
+// The clipping rectangle is inclusive here: columns clip_left .. clip_right (4 pixels each),
+// rows clip_top .. clip_bottom. Horizontal clipping is by whole columns. Each axis is cut at one
+// edge of the rectangle (the top or else the bottom, the left or else the right), and never past
+// the logical screen (columns 0 .. bytes_per_line - 1, lines 0 .. max_height - 1) on an axis the
+// routine clips; the x-only and y-only forms leave the other axis to the caller. A bitmap whose
+// first column lies W or more columns left of clip_left is rejected. Result: 0 when drawn (wholly
+// or in part), 1 when rejected as lying wholly outside (nothing touched). The _y forms take x as
+// unsigned.
+
+// Opaque, clipped at the left and right edges; x may be negative.
 uint16_t mx_put_bitmap_clip_x(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap);
+// Opaque, clipped at the top and bottom edges.
 uint16_t mx_put_bitmap_clip_y(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap);
+// Opaque, clipped at all four edges.
 uint16_t mx_put_bitmap_clip_xy(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap);
+// Colour 0 transparent, clipped at the left and right edges.
 uint16_t mx_put_masked_bitmap_clip_x(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap);
+// Colour 0 transparent, clipped at the top and bottom edges.
 uint16_t mx_put_masked_bitmap_clip_y(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap);
+// Colour 0 transparent, clipped at all four edges.
 uint16_t mx_put_masked_bitmap_clip_xy(int16_t x, int16_t y, uint16_t page, const PlanarBitmap* bitmap);
 
+// --- Circles --------------------------------------------------------------------------------------------
+// The circle inscribed in the `diameter` x `diameter` square whose top-left pixel is (x, y):
+// it touches columns x and x + diameter - 1 and rows y and y + diameter - 1. Diameter 0 draws
+// nothing. Note the order: colour before page. Not clipped.
+
+// The one-pixel outline.
 void mx_circle(uint16_t x, uint16_t y, uint16_t diameter, uint16_t colour, uint16_t page);
+// The solid disc: on every row, from the outline's leftmost to its rightmost pixel.
 void mx_filled_circle(uint16_t x, uint16_t y, uint16_t diameter, uint16_t colour, uint16_t page);
+
+#ifdef __cplusplus
+}
+#endif

@@ -4,6 +4,13 @@
 #pragma once
 
 #include <stdint.h>
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
 
 // An interrupt routine, as the vector table holds it.
 typedef void (*hw_isr)(void);
@@ -48,3 +55,7 @@ uint16_t hw_bios_read_key(void);                                       // INT 16
 bool hw_bios_peek_key(uint16_t* key);                                  // INT 16h AH=01h: true, and the keystroke in *key, when one waits (it stays)
 uint8_t hw_bios_shift_state(void);                                     // INT 16h AH=02h: the shift flags (0040:0017)
 void hw_write_stdout(const char* text, uint16_t n);                    // INT 21h AH=40h on handle 1
+
+#ifdef __cplusplus
+}
+#endif

@@ -7,7 +7,7 @@
 
 // The current font and the registered ones. Glyph rows are one byte each, top row first; after
 // the row translation bit 0 is the leftmost pixel. All zero at program start.
-struct FontState {
+typedef struct FontState {
   uint8_t font_height;            // rows per glyph of the current font
   uint8_t font_width;             // advance of every glyph; 0: proportional, each record ends in its width
   const uint8_t* font_data;       // first glyph record of the current font
@@ -18,6 +18,7 @@ struct FontState {
   uint8_t user_first_char;
   const uint8_t* rom_font_8x8;    // as the video BIOS reports them: bit 7 is the leftmost dot
   const uint8_t* rom_font_8x14;
+#ifdef __cplusplus
   // Entry i is i with its bits in reverse order: turns a ROM font row into bit 0 = leftmost.
   static constexpr uint8_t bit_reverse_table[256] = {
       0x00, 0x80, 0x40, 0xC0, 0x20, 0xA0, 0x60, 0xE0, 0x10, 0x90, 0x50, 0xD0, 0x30, 0xB0, 0x70, 0xF0,
@@ -37,26 +38,45 @@ struct FontState {
       0x07, 0x87, 0x47, 0xC7, 0x27, 0xA7, 0x67, 0xE7, 0x17, 0x97, 0x57, 0xD7, 0x37, 0xB7, 0x77, 0xF7,
       0x0F, 0x8F, 0x4F, 0xCF, 0x2F, 0xAF, 0x6F, 0xEF, 0x1F, 0x9F, 0x5F, 0xDF, 0x3F, 0xBF, 0x7F, 0xFF,
   };
+#endif
   const uint8_t* row_translation;  // bit_reverse_table for the ROM fonts, null for the user font
-};
+} FontState;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
 
 extern FontState font_state;
 
 // The image of a user font: a 4-byte header, then one record per code from first_char upwards:
 // height row bytes (bit 0 = leftmost pixel) and, in a proportional font, the glyph's width.
-struct UserFont {
+typedef struct UserFont {
   uint8_t first_char;
   uint8_t reserved;  // not read
   uint8_t height;    // at least 1
   uint8_t width;     // 0 = proportional
   // followed by the glyph records
-};
+} UserFont;
 
-void mx_text_init(void);                          // ROM font addresses from the BIOS; 8 x 8 current
-void mx_set_font(uint16_t font);                  // 1: 8 x 14; 2: the registered user font; else 8 x 8
-void mx_register_user_font(const UserFont* font); // the caller keeps the image while it is in use
+// Asks the video BIOS for its 8 x 8 and 8 x 14 fonts and makes the 8 x 8 one current. Call it
+// once before any text is drawn or measured (the fonts survive mode sets).
+void mx_text_init(void);
+
+// Makes a font current: 1 the 8 x 14 ROM font, 2 the registered user font, any other number the
+// 8 x 8 ROM font. Without mx_text_init, or font 2 with no user font registered, nothing is drawn.
+void mx_set_font(uint16_t font);
+
+// Registers a user font image (not copied: keep it unchanged while registered or current).
+// The current font does not change until mx_set_font(2).
+void mx_register_user_font(const UserFont* font);
+
+// Advance in pixels of character ch (low byte) in the current font.
 uint16_t mx_char_width(uint16_t ch);
-uint16_t mx_put_char(uint16_t ch, uint16_t x, uint16_t y, uint16_t page, uint16_t colour);  // returns the advance
+
+// Draws character ch (low byte) of the current font with its top-left pixel at (x, y) of the
+// page, set pixels in `colour`, clear ones left as they are. Returns its advance in pixels.
+// Not clipped.
+uint16_t mx_put_char(uint16_t ch, uint16_t x, uint16_t y, uint16_t page, uint16_t colour);
 
 #if defined(__GNUC__)
 #define MX_PRINTF_FORMAT(f, a) __attribute__((format(printf, f, a)))
@@ -64,8 +84,16 @@ uint16_t mx_put_char(uint16_t ch, uint16_t x, uint16_t y, uint16_t page, uint16_
 #define MX_PRINTF_FORMAT(f, a)
 #endif
 
-// Formatted into 100 bytes (at most 99 characters; a longer text is cut there), then drawn left
-// to right at each glyph's advance. Every byte is a glyph: line feeds and tabs included.
+// Formats by the printf conventions into 100 bytes (at most 99 characters; a longer text is cut
+// there), then draws it from (x, y) left to right at each glyph's advance, in `colour` over what
+// lies beneath. Every byte is a glyph, line feeds and tabs included: no wrapping, no clipping.
 void mx_printf(uint16_t x, uint16_t y, uint16_t page, uint16_t colour, const char* format, ...) MX_PRINTF_FORMAT(5, 6);
+
+// As mx_printf, painting each character's cell (its advance by the font's height) in
+// `background` first.
 void mx_bg_printf(uint16_t x, uint16_t y, uint16_t page, uint16_t colour, uint16_t background, const char* format, ...)
     MX_PRINTF_FORMAT(6, 7);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,16 @@
+// The public header of the library for the unchained 256-colour VGA modes: every routine, type
+// and global a program uses, for C and C++. docs/reference.md describes them all.
+//
+// A program is an ordinary `int main(void)` or `int main(int argc, char** argv)` built with
+// mx_add_program (CMake) or pkg-config: it runs on the virtual PC through the runner on the host
+// and as NAME.COM on a DOS PC, from the same source.
+#pragma once
+
+#include "display/hw.h"             // the platform operations: ports, display memory, BIOS and DOS
+#include "display/display_state.h"  // DisplayState, display_state
+#include "display/mode_tables.h"    // the register tables of the fourteen modes
+#include "display/display.h"        // modes, pages and flips, the clipping rectangle, split screen
+#include "vsync/vsync.h"            // the retrace timer and its mailbox
+#include "draw/draw.h"              // fills, copy and shift, planar bitmaps, circles
+#include "palette/palette.h"        // palette loads, reads, rotation, contrast
+#include "text/text.h"              // fonts, characters, formatted text
