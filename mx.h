@@ -6,7 +6,7 @@
 // and as NAME.COM on a DOS PC, from the same source.
 #pragma once
 
-#include "display/hw.h"             // the platform operations: ports, display memory, BIOS and DOS
+#include "platform/hw.h"            // the platform operations: ports, display memory, BIOS and DOS
 #include "display/display_state.h"  // DisplayState, display_state
 #include "display/mode_tables.h"    // the register tables of the fourteen modes
 #include "display/display.h"        // modes, pages and flips, the clipping rectangle, split screen
