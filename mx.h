@@ -14,3 +14,4 @@
 #include "draw/draw.h"              // fills, copy and shift, planar bitmaps, circles
 #include "palette/palette.h"        // palette loads, reads, rotation, contrast
 #include "text/text.h"              // fonts, characters, formatted text
+#include "keyboard/keyboard.h"      // the BIOS's keystrokes and the table of keys held down

@@ -247,8 +247,16 @@ ReferenceEntries read_reference(const std::string& markdown) {
         r.all.push_back(name);
       }
     } else if (!line.empty() && line[0] == '|') {
-      std::string name = leading_code_name(line.substr(1));
-      if (!name.empty()) r.all.push_back(name);
+      // Every name in backticks in the first cell: `MX_KEY_Q` `MX_KEY_W` ... is one row for all.
+      size_t end = line.find('|', 1);
+      std::string cell = line.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+      for (size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open)) {
+        size_t close = cell.find('`', open + 1);
+        if (close == std::string::npos) break;
+        std::string name = leading_code_name(cell.substr(open, close + 1 - open));
+        if (!name.empty()) r.all.push_back(name);
+        open = close + 1;
+      }
     }
   }
   return r;

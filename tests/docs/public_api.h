@@ -21,7 +21,8 @@ struct Declaration {
 std::vector<Declaration> read_declarations(const std::string& preprocessed);
 
 // The names the reference page documents: a heading whose text starts with a name in
-// backticks (### `mx_fill_rect`), or a table row whose first cell is one (| `display_state` |).
+// backticks (### `mx_fill_rect`), or the names in backticks in a table row's first cell
+// (| `display_state` |, | `MX_KEY_Q` `MX_KEY_W` |).
 struct ReferenceEntries {
   std::vector<std::string> headings;  // from headings only: each must be a declaration
   std::vector<std::string> all;       // from headings and table rows

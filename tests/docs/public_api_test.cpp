@@ -61,6 +61,7 @@ const char* kReference = R"(# Reference
 ### The C library (not a declaration)
 | `table` | the table |
 | `flag` | |
+| `kFirst` `kSecond`, `kThird` | several in one cell |
 | name | `routine_pointer` is not an entry: not in the first cell |
 ```
 ### `mx_inline`
@@ -70,7 +71,7 @@ const char* kReference = R"(# Reference
 TEST(PublicApiTest, EntriesAreHeadingsAndFirstTableCellsOutsideCode) {
   api::ReferenceEntries r = api::read_reference(kReference);
   EXPECT_EQ(r.headings, (Names{"mx_one", "mx_two"}));
-  EXPECT_EQ(r.all, (Names{"mx_one", "mx_two", "table", "flag"}));
+  EXPECT_EQ(r.all, (Names{"mx_one", "mx_two", "table", "flag", "kFirst", "kSecond", "kThird"}));
 }
 
 TEST(PublicApiTest, ComparisonNamesWhatIsMissingAndWhatIsStale) {
