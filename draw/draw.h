@@ -1,5 +1,5 @@
 // Drawing in the unchained 256-colour modes: rectangle fills, copy and shift through the
-// latches, planar bitmaps (plain and clipped) and circles. Pixel (x, y) of a page at offset P
+// latches, planar bitmaps (plain and clipped), circles, pixels and lines, linear images. Pixel (x, y) of a page at offset P
 // lies in plane x mod 4 at offset P + y * bytes_per_line + x / 4; offsets wrap at 16 bits.
 // Colours are palette indices: the low byte of the argument is drawn. Nothing here reports an
 // error; the unclipped routines leave staying on the page to the caller.
@@ -115,6 +115,57 @@ uint16_t mx_put_masked_bitmap_clip_xy(int16_t x, int16_t y, uint16_t page, const
 void mx_circle(uint16_t x, uint16_t y, uint16_t diameter, uint16_t colour, uint16_t page);
 // The solid disc: on every row, from the outline's leftmost to its rightmost pixel.
 void mx_filled_circle(uint16_t x, uint16_t y, uint16_t diameter, uint16_t colour, uint16_t page);
+
+// --- Pixels and lines -----------------------------------------------------------------------------------
+// Positions are pixels and rows of the page at offset `page`. The clipped forms draw only inside
+// the clipping rectangle read as the fills read it (columns clip_left .. clip_right - 1, rows
+// clip_top .. clip_bottom - 1) and never outside the logical screen (pixels 0 .. logical_width
+// - 1, rows 0 .. max_height - 1); they return 1 when nothing was drawn because all of it lay
+// outside (nothing touched), else 0. They all rely on the sequencer index being at Map Mask.
+
+// One pixel, not clipped: one Map Mask write and one store.
+void mx_put_pixel(int16_t x, int16_t y, uint16_t page, uint16_t colour);
+// One pixel if it lies inside the clipping rectangle and the screen; 1 when it does not.
+uint16_t mx_put_pixel_clipped(int16_t x, int16_t y, uint16_t page, uint16_t colour);
+// The colour (0 to 255) of one pixel, not clipped, read through Read Map Select in read mode 0;
+// leaves the graphics controller's index at Read Map Select.
+uint16_t mx_get_pixel(int16_t x, int16_t y, uint16_t page);
+
+// A line from (x0, y0) to (x1, y1), both ends included, in any direction: one pixel for each step
+// along the longer axis, the one nearest the true line (exactly half way: the one towards
+// (x1, y1)). Clipped: exactly the pixels of the whole line that lie inside are drawn; 1 when
+// none does.
+uint16_t mx_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t page, uint16_t colour);
+// Pixels x0 .. x1 (either order) of row y, clipped as mx_line: one fill row (edge masks and a
+// repeated store of the whole columns).
+uint16_t mx_horizontal_line(int16_t x0, int16_t x1, int16_t y, uint16_t page, uint16_t colour);
+// Rows y0 .. y1 (either order) of column x, clipped as mx_line: one Map Mask write and a store
+// a row.
+uint16_t mx_vertical_line(int16_t x, int16_t y0, int16_t y1, uint16_t page, uint16_t colour);
+
+// --- Linear images --------------------------------------------------------------------------------------
+// A linear image is `width` x `height` bytes, row-major, one colour index a pixel, as a paint
+// program gives it: pixel (i, r) is byte r * width + i.
+
+// Converts a linear image into a PlanarBitmap at `bitmap` of W = (phase mod 4 + width + 3) / 4
+// columns and `height` rows (room for 2 + 4 * W * height bytes): bitmap pixel (phase mod 4 + i,
+// r) is image pixel (i, r); the pixels in front and the padding up to 4 * W are colour 0. A
+// PlanarBitmap suits any x (the puts pick each block's plane from x), so phase 0 draws anywhere.
+// Converted with phase p and put at x - p, an image always drawn at x mod 4 = p has the
+// bitmap's columns on the screen's columns: W is then the fewest columns it covers there, and
+// the clipped puts, which cut whole columns, cut it at the screen's column edges. Returns W, or
+// 0 (nothing written) when the image is empty or does not fit a PlanarBitmap (more than 255 rows
+// or columns).
+uint16_t mx_linear_to_planar(const uint8_t* pixels, uint16_t width, uint16_t height, uint16_t phase, PlanarBitmap* bitmap);
+
+// Draws a linear image with its pixel (0, 0) at (x, y), clipped at pixel precision on all four
+// edges to the clipping rectangle as the bitmap puts read it (columns clip_left .. clip_right,
+// rows clip_top .. clip_bottom, all inclusive) and to the logical screen: one Map Mask write per
+// plane the visible part touches, then that plane's pixels of every row, stored side by side.
+// 1 when no pixel lies inside (nothing touched), else 0.
+uint16_t mx_put_linear(int16_t x, int16_t y, uint16_t page, const uint8_t* pixels, uint16_t width, uint16_t height);
+// As mx_put_linear with colour 0 transparent: those pixels are left as they were.
+uint16_t mx_put_masked_linear(int16_t x, int16_t y, uint16_t page, const uint8_t* pixels, uint16_t width, uint16_t height);
 
 #ifdef __cplusplus
 }
