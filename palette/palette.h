@@ -59,6 +59,31 @@ uint16_t mx_copy_palette_contrast(const PaletteStruct* source, PaletteStruct* de
 // begun inside a retrace.
 void mx_put_palette_contrast(const PaletteStruct* palette, uint16_t contrast);
 
+// --- Fades ---------------------------------------------------------------------------------------------
+// Tables are raw triplets (3 * count bytes) for DAC entries first_index .. first_index + count - 1
+// (the index wraps from 255 to 0); at most 256 colours are faded; a null table is black. A fade
+// over R retraces shows step s = 1 .. R, the colours from + (to - from) * s / R rounded to the
+// nearest level, in the s-th vertical retrace after the call, and returns once the last step is
+// in the DAC, which then holds `to` exactly; R = 0 loads `to` in the next retrace. Each step sends
+// only what changed since the step before: while the retrace timer runs, the span from the first
+// changed colour to the last, posted as the one block a retrace the mailbox holds (the fade
+// shares the palette slot with the timer's user routine: a routine that posts a block in every
+// retrace holds the fade back); otherwise each run of changed colours, written by the fade itself
+// at the start of the retrace. Either way a whole table of 256 colours goes out within the
+// vertical blanking.
+
+// From the colours the DAC holds now (read at the start of a retrace) to `target`.
+void mx_fade_palette(const uint8_t* target, uint16_t count, uint16_t first_index, uint16_t retraces);
+// From the colours the DAC holds now to black.
+void mx_fade_to_black(uint16_t count, uint16_t first_index, uint16_t retraces);
+// From black to `target`, whatever the DAC held: the first step sends every colour.
+void mx_fade_from_black(const uint8_t* target, uint16_t count, uint16_t first_index, uint16_t retraces);
+// From `from` to `to`, whatever the DAC held: the first step sends every colour.
+void mx_cross_fade(const uint8_t* from, const uint8_t* to, uint16_t count, uint16_t first_index, uint16_t retraces);
+// The colours of step `step` of `steps` between two tables, into `out` (3 * count bytes), for a
+// fade a program paces itself; a step past the last (or steps = 0) gives `to`.
+void mx_blend_palette(const uint8_t* from, const uint8_t* to, uint8_t* out, uint16_t count, uint16_t step, uint16_t steps);
+
 #ifdef __cplusplus
 }
 

@@ -1,0 +1,107 @@
+#include <string.h>
+
+#include "display/hw.h"
+#include "display/status_poll.h"
+#include "palette/palette.h"
+#include "vsync/vsync.h"
+
+namespace {
+
+constexpr uint16_t kTableColours = 256;
+
+// The colours a fade starts from when they come from the DAC, and the colours of its last step.
+uint8_t fade_start[3 * kTableColours];
+uint8_t fade_shown[3 * kTableColours];
+
+// Byte i of colour table t, a null table being black.
+inline uint8_t component(const uint8_t* t, uint16_t i) { return t != nullptr ? t[i] : 0; }
+
+// from + (to - from) * step / steps, rounded to the nearest level.
+inline uint8_t blend(uint8_t from, uint8_t to, uint32_t step, uint32_t steps) {
+  return static_cast<uint8_t>((from * (steps - step) + to * step + steps / 2) / steps);
+}
+
+// The retraces the fade has to wait for: counted by the retrace interrupt while it runs, found
+// by polling otherwise.
+struct RetraceClock {
+  bool deferred;
+  uint32_t start;
+};
+
+RetraceClock clock_start(void) { return RetraceClock{vsync_installed == 1, retrace_count}; }
+
+// Step s goes to the DAC in retrace s after the start. Posted: the block of step s - 1 has been
+// taken by the interrupt of retrace s - 1 once the count reaches it, and the interrupt takes this
+// one at retrace s. Direct: wait for the start of the next retrace and write at once; the whole
+// table (769 port writes) goes out within the vertical blanking of every mode.
+void show_step(const RetraceClock& c, uint16_t s, const uint8_t* colours, uint16_t count, uint16_t first_index) {
+  if (c.deferred) {
+    // A step that changes nothing still takes its retrace.
+    const uint32_t due = count != 0 ? c.start + s - 1 : c.start + s;
+    while (static_cast<int32_t>(retrace_count - due) < 0 && vsync_installed == 1) hw_pause();
+    if (count != 0) mx_put_palette_raw(colours, count, first_index);
+    return;
+  }
+  wait_retrace_start();
+  if (count == 0) return;
+  hw_out8(0x3C8, static_cast<uint8_t>(first_index));
+  hw_out8_block(0x3C9, colours, static_cast<uint16_t>(3 * count));
+}
+
+// Fades `count` colours from first_index on from `from` to `to` (null: black) over `retraces`
+// retraces. With `shown` the DAC holds `from` already, so a step sends only what changed.
+void fade(const uint8_t* from, const uint8_t* to, uint16_t count, uint16_t first_index, uint16_t retraces, bool shown) {
+  if (count > kTableColours) count = kTableColours;
+  if (count == 0) return;
+  const uint16_t steps = retraces == 0 ? 1 : retraces;
+  const uint16_t bytes = static_cast<uint16_t>(3 * count);
+  for (uint16_t i = 0; i < bytes; ++i) fade_shown[i] = component(from, i);
+  RetraceClock clock = clock_start();
+  for (uint16_t s = 1; s <= steps; ++s) {
+    // This step's colours, and the span of those that differ from what the DAC shows.
+    int16_t lo = shown || s > 1 ? -1 : 0, hi = shown || s > 1 ? -1 : static_cast<int16_t>(count - 1);
+    for (uint16_t i = 0; i < bytes; ++i) {
+      const uint8_t v = blend(component(from, i), component(to, i), s, steps);
+      if (v == fade_shown[i]) continue;
+      fade_shown[i] = v;
+      const int16_t colour = static_cast<int16_t>(i / 3);
+      if (lo < 0) lo = colour;
+      if (colour > hi) hi = colour;
+    }
+    if (lo < 0)
+      show_step(clock, s, nullptr, 0, 0);
+    else
+      show_step(clock, s, fade_shown + 3 * lo, static_cast<uint16_t>(hi - lo + 1), static_cast<uint16_t>(first_index + lo));
+  }
+  // Returns once the last block is in the DAC.
+  while (clock.deferred && vsync_installed == 1 && vsync_requests.palette_count != 0) hw_pause();
+}
+
+}  // namespace
+
+void mx_blend_palette(const uint8_t* from, const uint8_t* to, uint8_t* out, uint16_t count, uint16_t step, uint16_t steps) {
+  if (steps == 0 || step > steps) step = steps = 1;
+  const uint32_t bytes = 3u * count;
+  for (uint32_t i = 0; i < bytes; ++i) out[i] = blend(component(from, static_cast<uint16_t>(i)), component(to, static_cast<uint16_t>(i)), step, steps);
+}
+
+void mx_fade_palette(const uint8_t* target, uint16_t count, uint16_t first_index, uint16_t retraces) {
+  if (count > kTableColours) count = kTableColours;
+  if (count == 0) return;
+  // A block still waiting for the interrupt belongs to what the DAC is about to show.
+  while (vsync_installed == 1 && vsync_requests.palette_count != 0) hw_pause();
+  mx_get_palette_raw(fade_start, count, first_index);
+  fade(fade_start, target, count, first_index, retraces, true);
+}
+
+void mx_fade_to_black(uint16_t count, uint16_t first_index, uint16_t retraces) {
+  mx_fade_palette(nullptr, count, first_index, retraces);
+}
+
+void mx_fade_from_black(const uint8_t* target, uint16_t count, uint16_t first_index, uint16_t retraces) {
+  fade(nullptr, target, count, first_index, retraces, false);
+}
+
+void mx_cross_fade(const uint8_t* from, const uint8_t* to, uint16_t count, uint16_t first_index, uint16_t retraces) {
+  fade(from, to, count, first_index, retraces, false);
+}
