@@ -3,6 +3,7 @@
 #include "draw/bitmap_row.h"
 #include "draw/clip_area.h"
 #include "draw/draw.h"
+#include "draw/linear_rows.h"
 
 // Linear images: width x height bytes, row-major, one colour index a pixel, as a paint program
 // or a file gives them.
@@ -28,30 +29,16 @@ uint16_t mx_linear_to_planar(const uint8_t* pixels, uint16_t width, uint16_t hei
   return w;
 }
 
-// The visible part of the image is drawn plane by plane: one Map Mask write per plane, then
-// every row's pixels of that plane, which lie four apart in the image and side by side in
-// display memory, gathered into a short run and stored as a bitmap row is (words, or the bytes
-// that are not colour 0).
-static uint16_t put_linear(int16_t x, int16_t y, uint16_t page, const uint8_t* pixels, uint16_t width, uint16_t height,
-                           bool masked) {
-  const ClipArea a = put_clip_area();
-  if (clip_area_empty(a) || width == 0 || height == 0) return 1;
-  // The image's columns and rows that lie inside, in image coordinates.
-  const int32_t i0 = a.left > x ? a.left - x : 0;
-  const int32_t i1 = (a.right - x < width - 1) ? a.right - x : width - 1;
-  const int32_t r0 = a.top > y ? a.top - y : 0;
-  const int32_t r1 = (a.bottom - y < height - 1) ? a.bottom - y : height - 1;
-  if (i0 > i1 || r0 > r1) return 1;
-
-  const uint16_t bpl = display_state.bytes_per_line;
+void write_linear_rows(const uint8_t* pixels, uint16_t stride, int32_t i0, int32_t i1, int32_t r0, int32_t r1, int32_t x,
+                       int32_t y, uint16_t page, uint16_t bpl, bool masked) {
   uint8_t run[64];
   for (int32_t p = 0; p < 4; ++p) {
-    const int32_t first = i0 + ((p - x - i0) & 3);  // the first visible image column in plane p
+    const int32_t first = i0 + ((p - x - i0) & 3);  // the first image column in plane p
     if (first > i1) continue;
     const int32_t count = (i1 - first) / 4 + 1;
-    hw_out8(0x3C5, static_cast<uint8_t>(1u << p));  // the sequencer index is at Map Mask already
+    hw_out8(0x3C5, static_cast<uint8_t>(1u << p));
     for (int32_t r = r0; r <= r1; ++r) {
-      const uint8_t* src = pixels + static_cast<uint32_t>(r) * width + first;
+      const uint8_t* src = pixels + static_cast<uint32_t>(r) * stride + first;
       uint16_t dest = static_cast<uint16_t>(page + static_cast<uint32_t>(y + r) * bpl + static_cast<uint32_t>((x + first) >> 2));
       for (int32_t done = 0; done < count;) {
         const int32_t n = count - done < static_cast<int32_t>(sizeof run) ? count - done : static_cast<int32_t>(sizeof run);
@@ -63,6 +50,20 @@ static uint16_t put_linear(int16_t x, int16_t y, uint16_t page, const uint8_t* p
       }
     }
   }
+}
+
+// Only the part inside the clipping area is drawn, at pixel precision on every edge.
+static uint16_t put_linear(int16_t x, int16_t y, uint16_t page, const uint8_t* pixels, uint16_t width, uint16_t height,
+                           bool masked) {
+  const ClipArea a = put_clip_area();
+  if (clip_area_empty(a) || width == 0 || height == 0) return 1;
+  // The image's columns and rows that lie inside, in image coordinates.
+  const int32_t i0 = a.left > x ? a.left - x : 0;
+  const int32_t i1 = (a.right - x < width - 1) ? a.right - x : width - 1;
+  const int32_t r0 = a.top > y ? a.top - y : 0;
+  const int32_t r1 = (a.bottom - y < height - 1) ? a.bottom - y : height - 1;
+  if (i0 > i1 || r0 > r1) return 1;
+  write_linear_rows(pixels, width, i0, i1, r0, r1, x, y, page, display_state.bytes_per_line, masked);
   return 0;
 }
 

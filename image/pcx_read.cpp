@@ -1,0 +1,77 @@
+#include <string.h>
+
+#include "draw/linear_rows.h"
+#include "image/image_stream.h"
+
+// A PCX of 256 colours: a 128-byte header; run-length coded lines of `line_bytes` bytes each
+// (a byte C0h + n repeats the byte after it n times, any other byte stands for itself; a run
+// never crosses the end of a line); then the byte 0Ch and 256 red, green, blue triplets of 8
+// bits.
+namespace {
+
+constexpr uint32_t kHeaderSize = 128;
+constexpr uint32_t kPaletteSize = 1 + 768;
+constexpr uint16_t kBandBytes = 2048;  // decoded lines kept until they are written, four Map Mask writes a band
+
+uint8_t band[kBandBytes];
+
+}  // namespace
+
+uint16_t open_pcx_image(ImageFile* image, const uint8_t* header, uint32_t size) {
+  // Version 5, run-length coded, 8 bits a pixel in one plane: the 256-colour kind.
+  if (header[1] != 5 || header[2] != 1 || header[3] != 8 || header[65] != 1) return image_unknown_format;
+  const uint16_t x_min = read_le16(header + 4), y_min = read_le16(header + 6);
+  const uint16_t x_max = read_le16(header + 8), y_max = read_le16(header + 10);
+  const uint16_t line_bytes = read_le16(header + 66);
+  if (x_max < x_min || y_max < y_min) return image_bad_header;
+  const uint32_t width = static_cast<uint32_t>(x_max) - x_min + 1, height = static_cast<uint32_t>(y_max) - y_min + 1;
+  if (width > 0xFFFF || height > 0xFFFF || line_bytes < width) return image_bad_header;
+  if (size < kHeaderSize + kPaletteSize) return image_truncated;
+  uint8_t marker = 0;
+  if (fseek(image->file, static_cast<long>(size - kPaletteSize), SEEK_SET) != 0 || !read_exactly(image->file, &marker, 1))
+    return image_truncated;
+  if (marker != 0x0C) return image_unknown_format;  // no 256-colour palette at the end
+  if (!read_exactly(image->file, image->palette, 768)) return image_truncated;
+  for (uint16_t i = 0; i < 768; ++i) image->palette[i] = static_cast<uint8_t>(image->palette[i] >> 2);
+  if (fseek(image->file, static_cast<long>(kHeaderSize), SEEK_SET) != 0) return image_truncated;
+  image->width = static_cast<uint16_t>(width);
+  image->height = static_cast<uint16_t>(height);
+  image->palette_first = 0;
+  image->palette_count = 256;
+  image->line_bytes = line_bytes;
+  image->data_end = size - kPaletteSize;
+  image->format = image_format_pcx;
+  return image_ok;
+}
+
+// Lines are decoded into the band and written plane by plane whenever it is full.
+uint16_t read_pcx_image(ImageFile* image, const ImageTarget& t) {
+  const uint16_t width = image->width;
+  if (width > kBandBytes) return image_too_large;
+  static ByteStream stream;
+  stream_start(&stream, image->file, image->data_end - kHeaderSize);
+  const uint16_t band_lines = static_cast<uint16_t>(kBandBytes / width);
+  uint16_t first_line = 0, lines = 0;
+  for (uint16_t y = 0; y < image->height; ++y) {
+    uint8_t* line = band + static_cast<uint32_t>(lines) * width;
+    for (uint16_t at = 0; at < image->line_bytes;) {
+      int b = stream_byte(&stream);
+      if (b < 0) return image_truncated;
+      uint16_t n = 1;
+      if ((b & 0xC0) == 0xC0) {
+        n = static_cast<uint16_t>(b & 0x3F);
+        b = stream_byte(&stream);
+        if (b < 0) return image_truncated;
+        if (at + n > image->line_bytes) return image_bad_run;
+      }
+      for (uint16_t i = 0; i < n; ++i, ++at)
+        if (at < width) line[at] = static_cast<uint8_t>(b);  // the padding after the image is dropped
+    }
+    if (++lines == band_lines || y + 1 == image->height) {
+      write_linear_rows(band, width, 0, width - 1, 0, lines - 1, t.x, t.y + first_line, t.page, t.bpl, false);
+      first_line = static_cast<uint16_t>(first_line + lines);
+      lines = 0;
+    }
+  }
+  return image_ok;
+}

@@ -1,0 +1,262 @@
+// mximg as a user runs it: PNGs of each kind in, planar image files and C source out, and the
+// pictures a program shows from them held against the PNG's own pixels on the virtual PC.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "draw/draw.h"
+#include "image/image.h"
+#include "palette/palette.h"
+#include "platform/sim/vga_dac.h"
+#include "sunset_image.h"  // written by mximg from data/sunset.png at build time
+#include "tests/host/child_process.h"
+#include "tests/host/image_files.h"
+#include "tests/support/sim_fixture.h"
+
+namespace {
+
+using hosttest::Image;
+using hosttest::TempDir;
+
+// 8 bits to the nearest 6-bit level, and back as the DAC shows it.
+uint32_t shown(uint32_t rgb) {
+  auto c = [](uint32_t v) { return uint32_t(sim::VgaDac::to8(uint8_t((v * 63 + 127) / 255))); };
+  return c(rgb >> 16 & 0xFF) << 16 | c(rgb >> 8 & 0xFF) << 8 | c(rgb & 0xFF);
+}
+
+bool write_rgba_png(const std::string& path, uint32_t w, uint32_t h, const std::vector<uint32_t>& argb) {
+  std::vector<uint8_t> bytes;
+  for (uint32_t c : argb) bytes.insert(bytes.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24)});
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  img.width = w;
+  img.height = h;
+  img.format = PNG_FORMAT_RGBA;
+  return png_image_write_to_file(&img, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+}
+
+bool write_indexed_png(const std::string& path, uint32_t w, uint32_t h, const std::vector<uint8_t>& indices,
+                       const std::vector<uint32_t>& palette) {
+  std::vector<uint8_t> map;
+  for (uint32_t c : palette) map.insert(map.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  img.width = w;
+  img.height = h;
+  img.format = PNG_FORMAT_RGB_COLORMAP;
+  img.colormap_entries = uint32_t(palette.size());
+  return png_image_write_to_file(&img, path.c_str(), 0, indices.data(), 0, map.data()) != 0;
+}
+
+class MximgTest : public mxtest::SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    ASSERT_NE(mx_set_mode(0, 320), -1);
+  }
+
+  hosttest::RunResult mximg(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {MXIMG};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return hosttest::run(argv, io_.path(), std::chrono::seconds(30));
+  }
+
+  // What the monitor shows after the program loaded the file at (x, y) and its colours.
+  const sim::Frame& load_and_show(const std::string& path, int x, int y) {
+    uint8_t palette[768] = {};
+    EXPECT_EQ(mx_load_image(path.c_str(), int16_t(x), int16_t(y), 0, palette), image_ok) << path;
+    mx_put_palette_raw(palette, 256, 0);
+    m().run_to_next_retrace_start();
+    m().run_to_next_retrace_start();
+    return m().vga().last_frame();
+  }
+
+  // Every pixel of the PNG is on the frame at (x, y) as the DAC shows its colour, and within two
+  // levels of the PNG's own 8-bit colour.
+  void expect_shows(const sim::Frame& f, const Image& png, int x, int y) {
+    for (uint32_t r = 0; r < png.height; ++r)
+      for (uint32_t i = 0; i < png.width; ++i) {
+        const uint32_t got = f.rgb_at(x + i, y + r) & 0xFFFFFF, want = png.at(i, r);
+        ASSERT_EQ(got, shown(want)) << "pixel (" << i << ", " << r << ")";
+        for (int s : {0, 8, 16}) ASSERT_LE(std::abs(int(got >> s & 0xFF) - int(want >> s & 0xFF)), 2);
+      }
+  }
+
+  Image read(const std::string& path) {
+    Image img;
+    std::string error;
+    EXPECT_TRUE(hosttest::read_png(path, img, error)) << error;
+    return img;
+  }
+
+  TempDir dir_, io_;  // the files; the runs' standard output and error
+};
+
+TEST_F(MximgTest, AnRgbPictureOfFewColoursIsShownExactly) {
+  const std::string out = dir_ / "SUNSET.PLI";
+  const auto r = mximg({SUNSET_PNG, out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  const Image png = read(SUNSET_PNG);
+  for (int x : {100, 101, 102, 103}) expect_shows(load_and_show(out, x, 40), png, x, 40);
+}
+
+TEST_F(MximgTest, AnIndexedPictureKeepsItsIndicesAndPalette) {
+  std::vector<uint32_t> palette;
+  for (int i = 0; i < 200; ++i) palette.push_back(uint32_t((i * 37 % 256) << 16 | (i * 91 % 256) << 8 | (255 - i)));
+  std::vector<uint8_t> indices;
+  for (int i = 0; i < 37 * 23; ++i) indices.push_back(uint8_t((i * 7 + i / 37) % 200));
+  ASSERT_TRUE(write_indexed_png(dir_ / "in.png", 37, 23, indices, palette));
+  const auto r = mximg({dir_ / "in.png", dir_ / "OUT.PLI"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const sim::Frame& f = load_and_show(dir_ / "OUT.PLI", 7, 9);
+  for (int y = 0; y < 23; ++y)
+    for (int x = 0; x < 37; ++x) ASSERT_EQ(f.index_at(uint32_t(7 + x), uint32_t(9 + y)), indices[size_t(y) * 37 + x]);
+  expect_shows(f, read(dir_ / "in.png"), 7, 9);
+}
+
+// Many colours: at most the number asked for, each pixel the nearest of them, and close to the
+// original on the whole.
+TEST_F(MximgTest, APictureOfManyColoursIsQuantisedToTheNearestOfAtMostN) {
+  std::vector<uint32_t> argb;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) argb.push_back(0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | uint32_t((x + y) * 2));
+  ASSERT_TRUE(write_rgba_png(dir_ / "many.png", 64, 64, argb));
+  for (int n : {256, 16, 2}) {
+    SCOPED_TRACE(n);
+    const auto r = mximg({"--colours", std::to_string(n), dir_ / "many.png", dir_ / "MANY.PLI"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ImageFile image;
+    ASSERT_EQ(mx_open_image(&image, (dir_ / "MANY.PLI").c_str()), image_ok);
+    EXPECT_LE(image.palette_count, n);
+    mx_close_image(&image);
+    const sim::Frame& f = load_and_show(dir_ / "MANY.PLI", 0, 0);
+    double error = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const uint8_t k = f.index_at(uint32_t(x), uint32_t(y));
+        ASSERT_LT(k, image.palette_count);
+        auto d = [&](const uint8_t* c) {
+          const uint32_t want = argb[size_t(y) * 64 + x];
+          int s = 0;
+          for (int a = 0; a < 3; ++a) {
+            const int v = int((want >> (16 - 8 * a) & 0xFF) * 63 + 127) / 255 - c[a];
+            s += v * v;
+          }
+          return s;
+        };
+        for (int j = 0; j < image.palette_count; ++j) ASSERT_LE(d(&image.palette[3 * k]), d(&image.palette[3 * j])) << "not the nearest";
+        error += std::sqrt(double(d(&image.palette[3 * k])));
+      }
+    error /= 64 * 64;
+    EXPECT_LT(error, n == 256 ? 2.0 : n == 16 ? 8.0 : 30.0) << "mean distance in 6-bit levels";
+  }
+}
+
+TEST_F(MximgTest, PixelsAreMappedToAGivenPalette) {
+  // The palette of an indexed PNG: eight greys; the picture a ramp that falls between them.
+  std::vector<uint32_t> greys;
+  for (int i = 0; i < 8; ++i) greys.push_back(uint32_t(i * 36) * 0x010101u);
+  ASSERT_TRUE(write_indexed_png(dir_ / "greys.png", 8, 1, {0, 1, 2, 3, 4, 5, 6, 7}, greys));
+  std::vector<uint32_t> ramp;
+  for (int x = 0; x < 256; ++x) ramp.push_back(0xFF000000u | uint32_t(x) * 0x010101u);
+  ASSERT_TRUE(write_rgba_png(dir_ / "ramp.png", 256, 1, ramp));
+  const auto r = mximg({"--palette", dir_ / "greys.png", dir_ / "ramp.png", dir_ / "RAMP.PLI"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const sim::Frame& f = load_and_show(dir_ / "RAMP.PLI", 0, 0);
+  for (int x = 0; x < 256; ++x) {
+    const int level = (x * 63 + 127) / 255;
+    const uint8_t k = f.index_at(uint32_t(x), 0);
+    ASSERT_LT(k, 8);
+    for (int j = 0; j < 8; ++j) {
+      const int gk = (int(greys[k] & 0xFF) * 63 + 127) / 255, gj = (int(greys[j] & 0xFF) * 63 + 127) / 255;
+      ASSERT_LE(std::abs(level - gk), std::abs(level - gj)) << "x " << x;
+    }
+  }
+  // The same through a planar image file's palette.
+  ASSERT_EQ(mximg({"--palette", dir_ / "RAMP.PLI", dir_ / "ramp.png", dir_ / "AGAIN.PLI"}).status, 0);
+  EXPECT_EQ(hosttest::read_file(dir_ / "AGAIN.PLI"), hosttest::read_file(dir_ / "RAMP.PLI"));
+}
+
+// Alpha below 128 becomes colour 0, kept for those pixels alone: a masked put leaves them.
+TEST_F(MximgTest, TransparentPixelsBecomeColourZero) {
+  std::vector<uint32_t> argb;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 12; ++x) argb.push_back((x + y) % 3 == 0 ? 0x00FF0000u : 0xFF000000u | uint32_t(y) << 5);  // black too
+  ASSERT_TRUE(write_rgba_png(dir_ / "holes.png", 12, 8, argb));
+  ASSERT_EQ(mximg({dir_ / "holes.png", dir_ / "HOLES.PLI"}).status, 0);
+  ImageFile image;
+  ASSERT_EQ(mx_open_image(&image, (dir_ / "HOLES.PLI").c_str()), image_ok);
+  ASSERT_EQ(mx_read_image(&image, 0, 0, 0, 320, 200), image_ok);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const uint8_t k = m().vga().page_pixel(0, 80, x, y);
+      if ((x + y) % 3 == 0)
+        ASSERT_EQ(k, 0);
+      else
+        ASSERT_NE(k, 0) << "an opaque pixel, black ones too, is not colour 0";
+    }
+}
+
+// The C source written at build time, compiled into this test: a PlanarBitmap and its palette.
+TEST_F(MximgTest, CSourceHoldsABitmapAndPaletteThatShowThePicture) {
+  const PlanarBitmap* b = reinterpret_cast<const PlanarBitmap*>(sunset);
+  EXPECT_EQ(b->width, 12);
+  EXPECT_EQ(b->height, 32);
+  mx_put_bitmap(50, 60, 0, b);
+  mx_put_palette_raw(sunset_palette, sunset_colours, 0);
+  m().run_to_next_retrace_start();
+  m().run_to_next_retrace_start();
+  expect_shows(m().vga().last_frame(), read(SUNSET_PNG), 50, 60);
+}
+
+TEST_F(MximgTest, WrongInputsAndOptionsAreToldClearly) {
+  hosttest::run({"sh", "-c", "printf 'not a picture' > bad.png; head -c 100 " + std::string(SUNSET_PNG) + " > cut.png"}, io_.path(),
+                std::chrono::seconds(10), {dir_.path(), {}});
+  std::vector<uint32_t> wide(1021, 0xFF102030u);
+  ASSERT_TRUE(write_rgba_png(dir_ / "wide.png", 1021, 1, wide));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{dir_ / "none.png", dir_ / "X.PLI"}, 1, "none.png: No such file or directory"},
+      {{dir_ / "bad.png", dir_ / "X.PLI"}, 1, "bad.png: not a PNG file"},
+      {{dir_ / "cut.png", dir_ / "X.PLI"}, 1, "cut.png: damaged PNG file"},
+      {{dir_ / "wide.png", dir_ / "x.c"}, 1, "1021 x 1 pixels do not fit a PlanarBitmap"},
+      {{"--palette", dir_ / "bad.png", SUNSET_PNG, dir_ / "X.PLI"}, 1, "bad.png: neither an indexed PNG nor a planar image file"},
+      {{"--palette", SUNSET_PNG, SUNSET_PNG, dir_ / "X.PLI"}, 1, "a PNG without a palette"},
+      {{SUNSET_PNG, dir_ / "no-such-folder/X.PLI"}, 1, "No such file or directory"},
+      {{"--colours", "0", SUNSET_PNG, dir_ / "X.PLI"}, 2, "--colours wants a number from 1 to 256"},
+      {{"--colours", "257", SUNSET_PNG, dir_ / "X.PLI"}, 2, "--colours wants a number from 1 to 256"},
+      {{"--colours", "12x", SUNSET_PNG, dir_ / "X.PLI"}, 2, "--colours wants a number from 1 to 256"},
+      {{"--colours", "4", "--palette", SUNSET_PNG, SUNSET_PNG, dir_ / "X.PLI"}, 2, "do not go together"},
+      {{"--name", "9lives", SUNSET_PNG, dir_ / "x.c"}, 2, "--name wants a C identifier"},
+      {{"--frobnicate", SUNSET_PNG, dir_ / "X.PLI"}, 2, "--frobnicate is not known"},
+      {{SUNSET_PNG}, 2, "wants an input PNG and an output file"},
+  };
+  for (const Case& c : cases) {
+    const auto r = mximg(c.args);
+    SCOPED_TRACE(c.says);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("mximg: "), std::string::npos);
+    if (c.status == 2) {
+      EXPECT_NE(r.err.find("usage: mximg"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(hosttest::list_dir(dir_.path()), (std::vector<std::string>{"bad.png", "cut.png", "wide.png"}))
+      << "no output written, none left half-written";
+  const auto help = mximg({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: mximg"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,308 @@
+// mximg: a PNG into the library's planar image file, or into C source holding a PlanarBitmap
+// and its palette for a program to compile in. See kUsage and tools/mximg/README.md.
+#include <getopt.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "draw/draw.h"
+#include "image/planar_image_format.h"
+#include "platform/host/output_file.h"
+#include "tools/mximg/png_input.h"
+#include "tools/mximg/quantise.h"
+
+namespace {
+
+using mximg::Indexed;
+using mximg::PngImage;
+using mximg::Rgb6;
+
+constexpr unsigned kMostColours = 256;
+constexpr uint32_t kPlanarFileSide = 65535;      // width and height fields of 16 bits
+constexpr uint32_t kBitmapWidth = 4 * 255;       // a PlanarBitmap: at most 255 columns
+constexpr uint32_t kBitmapHeight = 255;          //   and 255 lines
+constexpr uint32_t kComponentsPerLine = 16;      // bytes a line of C source
+
+const char kUsage[] =
+    "usage: mximg [--palette FILE | --colours N] [--name NAME] INPUT.png OUTPUT\n"
+    "Turns a PNG into the planar image file the library loads (OUTPUT, any name not ending in .c),\n"
+    "or into C source of a PlanarBitmap and its palette (OUTPUT.c, with OUTPUT.h beside it).\n"
+    "An indexed PNG keeps its indices and palette. Other PNGs (RGB, grey, with alpha) are\n"
+    "quantised to at most 256 colours by median cut, or mapped to the colours of --palette;\n"
+    "pixels with alpha below 128 become colour 0, which is then kept for them alone.\n"
+    "  --palette FILE  map the pixels to the nearest colours of FILE: an indexed PNG or a\n"
+    "                  planar image file (its palette is then the output's)\n"
+    "  --colours N     at most N colours, 1 to 256 (default 256)\n"
+    "  --name NAME     the C symbols' name (default: OUTPUT's file name)\n"
+    "  --help          this text\n";
+
+int usage_error(const std::string& why) {
+  std::fprintf(stderr, "mximg: %s\n%s", why.c_str(), kUsage);
+  return 2;
+}
+
+int fail(const std::string& what) {
+  std::fprintf(stderr, "mximg: %s\n", what.c_str());
+  return 1;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The colours of a planar image file: entries first .. first + count - 1, with *first set.
+bool read_planar_palette(const std::string& path, std::vector<Rgb6>& palette, size_t* first_entry, std::string& error) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    error = std::strerror(errno);
+    return false;
+  }
+  uint8_t header[PLANAR_IMAGE_HEADER_SIZE];
+  bool ok = std::fread(header, 1, sizeof header, f) == sizeof header && std::memcmp(header, PLANAR_IMAGE_MAGIC, 4) == 0;
+  const unsigned first = header[10], count = static_cast<unsigned>(header[12] | header[13] << 8);
+  if (ok && (count == 0 || first + count > 256)) ok = false;
+  std::vector<uint8_t> bytes(3 * count);
+  if (ok) ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  std::fclose(f);
+  if (!ok) {
+    error = "neither an indexed PNG nor a planar image file with colours";
+    return false;
+  }
+  palette.assign(first, Rgb6{});
+  *first_entry = first;
+  for (unsigned i = 0; i < count; ++i)
+    palette.push_back({static_cast<uint8_t>(bytes[3 * i] & 0x3F), static_cast<uint8_t>(bytes[3 * i + 1] & 0x3F),
+                       static_cast<uint8_t>(bytes[3 * i + 2] & 0x3F)});
+  return true;
+}
+
+bool read_palette_file(const std::string& path, std::vector<Rgb6>& palette, size_t* first_entry, std::string& error) {
+  *first_entry = 0;
+  PngImage png;
+  std::string png_error;
+  if (read_png(path, png, png_error)) {
+    if (!png.indexed || png.palette.empty()) {
+      error = "a PNG without a palette";
+      return false;
+    }
+    palette = png.palette;
+    return true;
+  }
+  if (png_error != "not a PNG file") {
+    error = png_error;
+    return false;
+  }
+  return read_planar_palette(path, palette, first_entry, error);
+}
+
+// Writes `bytes` to `path` under a temporary name, renamed when complete.
+bool write_whole(const std::string& path, const std::string& bytes, std::string& error) {
+  const host::OutputFile out = host::output_file(path);
+  if (out.is_directory) {
+    error = path + ": is a directory";
+    return false;
+  }
+  FILE* f = std::fopen(out.write_path.c_str(), "wb");
+  if (f == nullptr) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const int saved = errno;
+  ok = std::fclose(f) == 0 && ok;
+  if (ok && !out.direct() && std::rename(out.write_path.c_str(), out.final_path.c_str()) != 0) ok = false;
+  if (!ok) {
+    error = path + ": " + std::strerror(errno != 0 ? errno : saved);
+    if (!out.direct()) std::remove(out.write_path.c_str());
+  }
+  return ok;
+}
+
+void put16(std::string& s, unsigned v) {
+  s.push_back(static_cast<char>(v & 0xFF));
+  s.push_back(static_cast<char>(v >> 8));
+}
+
+std::string planar_image_file(uint32_t w, uint32_t h, const Indexed& image) {
+  std::string s(PLANAR_IMAGE_MAGIC);
+  s.push_back(PLANAR_IMAGE_VERSION);
+  s.push_back(0);
+  put16(s, w);
+  put16(s, h);
+  s.push_back(0);  // first palette index
+  s.push_back(0);
+  put16(s, static_cast<unsigned>(image.palette.size()));
+  put16(s, 0);
+  for (const Rgb6& c : image.palette) {
+    s.push_back(static_cast<char>(c.r));
+    s.push_back(static_cast<char>(c.g));
+    s.push_back(static_cast<char>(c.b));
+  }
+  for (uint16_t k = 0; k < 4; ++k)
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = k; x < w; x += 4) s.push_back(static_cast<char>(image.indices[y * w + x]));
+  return s;
+}
+
+void append_bytes(std::string& s, const uint8_t* bytes, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (i % kComponentsPerLine == 0) s += "\n   ";
+    char item[8];
+    std::snprintf(item, sizeof item, " %u,", bytes[i]);
+    s += item;
+  }
+  s += "\n";
+}
+
+// A C identifier from the output's file name.
+std::string symbol_from(const std::string& path) {
+  std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  base = base.substr(0, base.find('.'));
+  std::string out;
+  for (char c : base) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '_') ? c : '_';
+  if (out.empty() || std::isdigit(static_cast<unsigned char>(out[0]))) out = "image_" + out;
+  return out;
+}
+
+bool valid_symbol(const std::string& s) {
+  if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
+  for (char c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
+
+void c_sources(const std::string& name, const std::string& input, uint32_t w, uint32_t h, const Indexed& image,
+               const std::string& header_name, std::string& source, std::string& header) {
+  std::vector<uint8_t> bitmap(2 + 4 * ((w + 3) / 4) * h);
+  mx_linear_to_planar(image.indices.data(), static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0,
+                      reinterpret_cast<PlanarBitmap*>(bitmap.data()));
+  std::vector<uint8_t> palette;
+  for (const Rgb6& c : image.palette) palette.insert(palette.end(), {c.r, c.g, c.b});
+  const std::string declarations =
+      "extern const uint8_t " + name + "[" + std::to_string(bitmap.size()) + "];  /* a PlanarBitmap */\n" +
+      "extern const uint16_t " + name + "_colours;\n" + "extern const uint8_t " + name + "_palette[" +
+      std::to_string(palette.size()) + "];  /* red, green, blue of colours 0 .. " + name + "_colours - 1, 0 to 63 */\n";
+  const std::string guard_open = "#ifdef __cplusplus\nextern \"C\" {\n#endif\n", guard_close = "#ifdef __cplusplus\n}\n#endif\n";
+  char size_text[64];
+  std::snprintf(size_text, sizeof size_text, "%u x %u pixels", w, h);
+  header = "/* " + name + ": " + size_text + " from " + input + ", written by mximg.\n" +
+           "   Draw it with (const PlanarBitmap*)" + name + "; load its colours with\n" + "   mx_put_palette_raw(" + name +
+           "_palette, " + name + "_colours, 0). */\n#pragma once\n\n#include <stdint.h>\n\n" + guard_open + declarations + guard_close;
+  source = "/* " + name + ": " + size_text + " from " + input + ", written by mximg. */\n#include \"" + header_name + "\"\n\n" +
+           guard_open + "const uint8_t " + name + "[" + std::to_string(bitmap.size()) + "] = {";
+  append_bytes(source, bitmap.data(), bitmap.size());
+  source += "};\nconst uint16_t " + name + "_colours = " + std::to_string(image.palette.size()) + ";\nconst uint8_t " + name +
+            "_palette[" + std::to_string(palette.size()) + "] = {";
+  append_bytes(source, palette.data(), palette.size());
+  source += "};\n" + guard_close;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string palette_path, name;
+  unsigned most_colours = 0;
+  static const option options[] = {{"palette", required_argument, nullptr, 'p'},
+                                   {"colours", required_argument, nullptr, 'c'},
+                                   {"colors", required_argument, nullptr, 'c'},
+                                   {"name", required_argument, nullptr, 'n'},
+                                   {"help", no_argument, nullptr, 'h'},
+                                   {nullptr, 0, nullptr, 0}};
+  opterr = 0;
+  for (;;) {
+    const int c = getopt_long(argc, argv, "", options, nullptr);
+    if (c == -1) break;
+    switch (c) {
+      case 'p': palette_path = optarg; break;
+      case 'c': {
+        char* end = nullptr;
+        errno = 0;
+        const long v = std::strtol(optarg, &end, 10);
+        if (errno != 0 || end == optarg || *end != 0 || v < 1 || v > long(kMostColours))
+          return usage_error(std::string("--colours wants a number from 1 to 256, not \"") + optarg + "\"");
+        most_colours = static_cast<unsigned>(v);
+        break;
+      }
+      case 'n':
+        name = optarg;
+        if (!valid_symbol(name)) return usage_error("--name wants a C identifier, not \"" + name + "\"");
+        break;
+      case 'h': std::fputs(kUsage, stdout); return 0;
+      default:
+        return usage_error(optopt != 0 ? std::string("option -") + static_cast<char>(optopt) + " is not known or wants a value"
+                                       : std::string("option ") + argv[optind - 1] + " is not known or wants a value");
+    }
+  }
+  if (argc - optind != 2) return usage_error("wants an input PNG and an output file");
+  if (!palette_path.empty() && most_colours != 0) return usage_error("--palette and --colours do not go together");
+  const std::string input = argv[optind], output = argv[optind + 1];
+  const bool c_source = ends_with(output, ".c");
+  if (name.empty()) name = symbol_from(output);
+
+  PngImage png;
+  std::string error;
+  if (!mximg::read_png(input, png, error)) return fail(input + ": " + error);
+  const uint32_t w = png.width, h = png.height;
+  if (c_source && (w > kBitmapWidth || h > kBitmapHeight))
+    return fail(input + ": " + std::to_string(w) + " x " + std::to_string(h) +
+                " pixels do not fit a PlanarBitmap (at most 1020 x 255 pixels)");
+  if (!c_source && (w > kPlanarFileSide || h > kPlanarFileSide))
+    return fail(input + ": " + std::to_string(w) + " x " + std::to_string(h) +
+                " pixels do not fit a planar image file (at most 65535 x 65535)");
+
+  Indexed image;
+  if (png.indexed && palette_path.empty() && most_colours == 0) {
+    image.indices = png.indices;
+    image.palette = png.palette;
+    for (uint8_t i : image.indices)
+      if (i >= image.palette.size()) return fail(input + ": a pixel of colour " + std::to_string(i) + " past the palette's end");
+  } else {
+    // Every pixel as a 6-bit colour, or transparent.
+    std::vector<Rgb6> colours(size_t(w) * h);
+    std::vector<bool> transparent(size_t(w) * h, false);
+    for (size_t i = 0; i < colours.size(); ++i) {
+      if (png.indexed) {
+        const uint8_t k = png.indices[i];
+        if (k >= png.palette.size()) return fail(input + ": a pixel of colour " + std::to_string(k) + " past the palette's end");
+        colours[i] = png.palette[k];
+      } else {
+        const uint8_t* p = &png.rgba[4 * i];
+        colours[i] = {mximg::to6(p[0]), mximg::to6(p[1]), mximg::to6(p[2])};
+        transparent[i] = p[3] < 128;
+      }
+    }
+    const bool some_transparent = std::find(transparent.begin(), transparent.end(), true) != transparent.end();
+    const bool some_opaque = std::find(transparent.begin(), transparent.end(), false) != transparent.end();
+    if (!palette_path.empty()) {
+      std::vector<Rgb6> palette;
+      size_t first = 0;
+      if (!read_palette_file(palette_path, palette, &first, error)) return fail(palette_path + ": " + error);
+      if (some_transparent && some_opaque && first == 0 && palette.size() < 2)
+        return fail(palette_path + ": one colour: none is left for the opaque pixels beside colour 0");
+      image = mximg::map_to_palette(colours, transparent, palette, first);
+    } else {
+      const unsigned most = most_colours != 0 ? most_colours : kMostColours;
+      if (some_transparent && some_opaque && most < 2)
+        return fail("--colours 1 leaves no colour for the opaque pixels beside the transparent colour 0");
+      image = mximg::quantise(colours, transparent, most);
+    }
+  }
+
+  if (!c_source) {
+    if (!write_whole(output, planar_image_file(w, h, image), error)) return fail(error);
+    return 0;
+  }
+  const std::string header_path = output.substr(0, output.size() - 2) + ".h";
+  const std::string header_name = header_path.substr(header_path.find_last_of('/') == std::string::npos ? 0 : header_path.find_last_of('/') + 1);
+  std::string source, header;
+  c_sources(name, input.substr(input.find_last_of('/') == std::string::npos ? 0 : input.find_last_of('/') + 1), w, h, image,
+            header_name, source, header);
+  if (!write_whole(header_path, header, error) || !write_whole(output, source, error)) return fail(error);
+  return 0;
+}
