@@ -219,12 +219,14 @@ else
 fi
 
 # ---- 2. Headless: the report, the vectors, the BIOS clock ------------------------------------
+# 70 frames animated, 70 held, and the 21 retraces of the card's fades between them (6 + 4 + 5 + 3
+# steps, and a retrace for each of the three colour-table reads).
 dir=$(prepare report "TESTCARD 0 70 70")
 start_dosbox "$dir"
 if wait_dosbox 60; then
   check_report "$dir" "headless run" || true
   check_vectors "$dir" "headless run"
-  check_bios_clock "$dir" 140 "headless run"
+  check_bios_clock "$dir" 161 "headless run"
   check_exit_zero "$dir" "headless run"
 else
   fail "headless run: DOSBox did not finish within 60 s"

@@ -83,6 +83,31 @@ constexpr uint16_t kScratchOffset = 0xFE00;  // 20 lines of 16 bytes, up to FF3F
 constexpr uint16_t kScratchWidth = 64;
 
 uint8_t bitmap_buffer[2 + 4 * 3 * 10];  // the captured 12 x 10 image
+
+// A linear image of 12 x 10 pixels, as a paint program keeps one: a diamond of checks in a red
+// rim, colour 0 (transparent for the masked puts) around it.
+struct LinearImage {
+  uint8_t pixels[12 * 10];
+};
+
+constexpr LinearImage make_linear_image() {
+  LinearImage im{};
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 12; ++x) {
+      const int d = (2 * x > 11 ? 2 * x - 11 : 11 - 2 * x) + (2 * y > 9 ? 2 * y - 9 : 9 - 2 * y);
+      im.pixels[12 * y + x] = static_cast<uint8_t>(d > 13 ? 0 : d > 9 ? 12 : 64 + ((x ^ y) & 7));
+    }
+  }
+  return im;
+}
+
+constexpr LinearImage linear_image = make_linear_image();
+uint8_t converted_buffer[2 + 4 * 4 * 10];  // the linear image as a planar bitmap, phase 2: 4 columns
+
+// The fades' colours, faded in over a few retraces at 160 to 175.
+constexpr uint8_t fade_ramp[3 * 8] = {63, 0, 0, 63, 24, 0, 63, 48, 0, 48, 63, 0, 0, 63, 24, 0, 48, 63, 16, 16, 63, 40, 0, 56};
+constexpr uint8_t fade_cross[3 * 4] = {63, 63, 63, 40, 40, 40, 20, 20, 20, 8, 8, 8};
+constexpr uint8_t fade_target[3 * 6] = {10, 20, 30, 30, 20, 10, 0, 40, 0, 40, 0, 40, 63, 63, 0, 0, 63, 63};
 uint8_t palette_struct_buffer[2 + 3 * 16];
 uint8_t palette_dark_buffer[2 + 3 * 16];
 
@@ -295,6 +320,86 @@ void draw_palette(uint16_t page) {
   mx_fill_rect(px(262), 155, px(268), 159, page, 112);
 }
 
+// The whole logical screen as the clipping rectangle (the fills' reading of it).
+void clip_to_screen(void) {
+  mx_set_clip_rect(0, 0, static_cast<int16_t>(display_state.bytes_per_line), display_state.max_height);
+}
+
+// A fan of sixteen lines in every direction from one point, and lines, horizontal and vertical
+// lines across the edges of a clipping rectangle drawn as a frame just outside it (lines read
+// its right and bottom bounds as the first column and line outside), one wholly outside.
+void draw_lines(uint16_t page) {
+  static const int8_t ends[16][2] = {{14, 0},  {14, 6},  {14, 14},  {6, 14},  {0, 14},  {-6, 14}, {-14, 14}, {-14, 6},
+                                     {-14, 0}, {-14, -6}, {-14, -14}, {-6, -14}, {0, -14}, {6, -14}, {14, -14}, {14, -6}};
+  clip_to_screen();
+  bool all = true;
+  for (int k = 0; k < 16; ++k) {
+    all = mx_line(px(252), 52, static_cast<int16_t>(px(252) + ends[k][0]), static_cast<int16_t>(52 + ends[k][1]), page,
+                  static_cast<uint16_t>(32 + k)) == 0 && all;
+  }
+  expect(all);
+
+  const int16_t left = px(272) / 4, right = px(312) / 4, top = 40, bottom = 64;
+  frame_rect(static_cast<int16_t>(4 * left - 1), top - 1, static_cast<int16_t>(4 * right + 1), bottom + 1, page, 7);
+  mx_set_clip_rect(left, top, right, bottom);
+  expect(mx_line(px(262), 30, px(322), 70, page, 14) == 0);   // across the left, bottom and right edges
+  expect(mx_line(px(290), 34, px(300), 72, page, 11) == 0);   // steep, across the top and bottom
+  expect(mx_line(px(268), 60, px(320), 43, page, 13) == 0);   // shallow, across the left and right
+  expect(mx_line(px(280), 36, px(305), 37, page, 15) == 1);   // wholly above: nothing drawn
+  expect(mx_horizontal_line(px(260), px(330), 62, page, 10) == 0 && mx_vertical_line(px(308), 20, 100, page, 9) == 0);
+  clip_to_screen();
+
+  // Horizontal lines of one to eight pixels from every x mod 4, vertical ones of one to eight lines.
+  for (int16_t k = 0; k < 8; ++k) {
+    const int16_t x = static_cast<int16_t>(px(205) + k % 4);
+    mx_horizontal_line(x, static_cast<int16_t>(x + k), static_cast<int16_t>(49 + 2 * k), page, static_cast<uint16_t>(33 + k));
+    mx_vertical_line(static_cast<int16_t>(px(216) + k), 49, static_cast<int16_t>(49 + k), page, static_cast<uint16_t>(41 + k));
+  }
+  // Single pixels, one a plane, read back; one outside the clipping area is not drawn.
+  bool read_back = true;
+  for (int16_t k = 0; k < 8; ++k) {
+    mx_put_pixel(static_cast<int16_t>(px(226) + k), static_cast<int16_t>(50 + k), page, static_cast<uint16_t>(48 + k));
+    mx_put_pixel(static_cast<int16_t>(px(233) - k), static_cast<int16_t>(50 + k), page, static_cast<uint16_t>(56 + k));
+  }
+  for (int16_t k = 0; k < 4; ++k)
+    read_back = mx_get_pixel(static_cast<int16_t>(px(226) + k), static_cast<int16_t>(50 + k), page) == 48u + k && read_back;
+  expect(read_back);
+  mx_set_clip_rect(0, 0, px(200) / 4, 100);
+  expect(mx_put_pixel_clipped(px(230), 60, page, 15) == 1 && mx_put_pixel_clipped(px(229), 62, page, 15) == 1);
+  clip_to_screen();
+}
+
+// The linear image put straight from its rows, opaque and masked over a pattern, converted to a
+// planar bitmap and drawn by the planar put, and clipped across the edges of a frame (the puts
+// read the clipping rectangle's bounds as inclusive).
+void draw_linear_images(uint16_t page) {
+  const uint8_t* im = linear_image.pixels;
+  mx_put_linear(px(141), 97, page, im, 12, 10);
+  mx_pattern_rect(px(155), 96, px(171), 108, page, pattern_checks);
+  mx_put_masked_linear(px(157), 97, page, im, 12, 10);
+  PlanarBitmap* b = reinterpret_cast<PlanarBitmap*>(converted_buffer);
+  const int16_t x = px(174), phase = x & 3;
+  expect(mx_linear_to_planar(im, 12, 10, static_cast<uint16_t>(phase), b) == (phase + 12 + 3) / 4);
+  mx_put_masked_bitmap(static_cast<uint16_t>(x - phase), 97, page, b);
+
+  const int16_t left = px(148) / 4, right = px(183) / 4, top = 111, bottom = 117;
+  frame_rect(static_cast<int16_t>(4 * left - 1), top - 1, static_cast<int16_t>(4 * right + 5), bottom + 2, page, 7);
+  mx_set_clip_rect(left, top, right, bottom);
+  expect(mx_put_linear(px(141), 106, page, im, 12, 10) == 0);          // cut at the left and top
+  expect(mx_put_masked_linear(px(180), 112, page, im, 12, 10) == 0);   // cut at the right and bottom
+  expect(mx_put_linear(px(200), 112, page, im, 12, 10) == 1);          // wholly right of it
+  clip_to_screen();
+}
+
+// Swatches of the colours the fades end on: 160 to 167 in the upper row, 168 to 175 below.
+void draw_fade_swatches(uint16_t page) {
+  for (int16_t i = 0; i < 8; ++i) {
+    const int16_t x = px(static_cast<int16_t>(273 + 5 * i));
+    mx_fill_rect(x, 158, static_cast<int16_t>(x + 4), 163, page, static_cast<uint16_t>(160 + i));
+    mx_fill_rect(x, 164, static_cast<int16_t>(x + 4), 169, page, static_cast<uint16_t>(168 + i));
+  }
+}
+
 void draw_results(uint16_t page) {
   for (int i = 0; i < result_count; ++i) {
     int16_t x = px(static_cast<int16_t>(kCardResultX + 5 * i));
@@ -319,6 +424,9 @@ void draw_card(uint16_t page) {
   draw_copies(page);
   draw_text(page);
   draw_palette(page);
+  draw_lines(page);
+  draw_linear_images(page);
+  draw_fade_swatches(page);
   draw_results(page);
 }
 
@@ -368,6 +476,23 @@ void load_palettes(void) {
   mx_put_palette_contrast(blues, 120);  // 7 levels darker, over 80 to 87
   mx_set_color(112, 63, 32, 0);
   mx_put_palette_struct_at(blues, 120);
+}
+
+// Fades, a step a retrace (through the retrace interrupt while the timer runs): from black, a
+// cross-fade, from the colours the DAC holds and to black; then the colours read back.
+void fade_palettes(void) {
+  mx_fade_from_black(fade_ramp, 8, 160, 6);
+  mx_cross_fade(fade_ramp + 12, fade_cross, 4, 164, 4);
+  mx_fade_palette(fade_target, 6, 168, 5);
+  mx_fade_to_black(2, 174, 3);
+  uint8_t got[3 * 16];
+  mx_get_palette_raw(got, 16, 160);
+  bool same = true;
+  for (int i = 0; i < 3 * 16; ++i) {
+    const uint8_t want = i < 12 ? fade_ramp[i] : i < 24 ? fade_cross[i - 12] : i < 42 ? fade_target[i - 24] : 0;
+    same = same && got[i] == want;
+  }
+  expect(same);
 }
 
 void print_report(void) {
@@ -442,6 +567,7 @@ void test_card_run(const TestCardOptions& options) {
     uint16_t page = drawing_page();
     draw_card(page);
     load_palettes();
+    fade_palettes();
     draw_results(page);
     mx_page_flip(static_cast<uint16_t>(kCardPanX), 0);
     hold(options.hold_frames);

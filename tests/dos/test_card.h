@@ -2,7 +2,7 @@
 // machines can be held against each other. In the mode it is given it sets a split screen and
 // as many display pages as fit, starts the retrace timer with a user routine that loads colours,
 // animates with page flips for a while, then draws a still card with every drawing routine, the
-// three fonts and several palette loads, shows it panned, holds it, and ends by removing the
+// three fonts, several palette loads and fades, shows it panned, holds it, and ends by removing the
 // timer, returning to text mode and printing the retrace report.
 #pragma once
 
@@ -29,7 +29,7 @@ constexpr uint16_t kCardSplitColour = 1;    // background of the split-screen ar
 constexpr uint16_t kCardFrameColour = 15;   // the frame around the main area
 constexpr uint16_t kCardGood = 2;           // a result square: the routine answered as expected
 constexpr uint16_t kCardBad = 4;            //                 it did not
-constexpr int kCardResultCount = 14;        // results of the routines that answer, in a row of squares
+constexpr int kCardResultCount = 27;        // results of the routines that answer, in a row of squares
 constexpr int16_t kCardResultX = 4;         // first result square (3 x 3, 5 pixels apart), main-area pixels
 constexpr int16_t kCardResultY = 170;
 constexpr uint16_t kCardRampFirst = 248;    // colours the retrace routine loads, 8 of them

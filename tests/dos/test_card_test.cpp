@@ -95,6 +95,11 @@ TEST_F(TestCardTest, HoldsTheStillCardInEveryKindOfMode) {
     }
     for (int i = 0; i < 8; ++i) EXPECT_EQ(swatch(4, i), rgb_of(63 - 8 * i, 8 * i + 7, 40)) << i;  // the retrace routine's
     EXPECT_EQ(f.rgb_at(264, 156), rgb_of(63, 32, 0));  // the single entry
+    // The fades' swatches at x 273 + 5i, y 158 (colours 160 up) and 164 (168 up): where each ended.
+    EXPECT_EQ(f.rgb_at(274, 160), rgb_of(63, 0, 0));    // faded in from black
+    EXPECT_EQ(f.rgb_at(294, 160), rgb_of(63, 63, 63));  // cross-faded
+    EXPECT_EQ(f.rgb_at(274, 166), rgb_of(10, 20, 30));  // faded from the default colours
+    EXPECT_EQ(f.rgb_at(309, 166), rgb_of(0, 0, 0));     // faded to black
   }
 }
 
