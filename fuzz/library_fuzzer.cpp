@@ -17,11 +17,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "display/display.h"
 #include "draw/draw.h"
 #include "fuzz/fuzz_input.h"
+#include "image/image.h"
 #include "palette/palette.h"
 #include "platform/sim/machine.h"
 #include "tests/support/library_reset.h"
@@ -167,6 +171,10 @@ class Session {
   void palettes(int op);
   void text(int op);
   void formatted(bool background);
+  void pixels_and_lines(int op);
+  void linear_images();
+  void fades();
+  void image_files();
 
   int16_t far_corner(int16_t from, int reach);
   PlanarBitmap* bitmap_slot(int k) {
@@ -180,6 +188,32 @@ class Session {
   Owned* bitmaps_[4] = {};
   Owned* strings_[3] = {};
 };
+
+// ---- Display memory written only where a routine may draw -------------------------------------
+
+struct PlaneCopy {
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(4 * 65536);
+  static PlaneCopy now() {
+    PlaneCopy c;
+    for (int p = 0; p < 4; ++p) std::memcpy(&c.bytes[p * 65536], sim::machine().vga().memory().plane(p), 65536);
+    return c;
+  }
+};
+
+// Every byte that changed since `before` is a pixel of the layout at `page` (`bpl` bytes a line)
+// inside pixels left .. right and lines top .. bottom, all inclusive.
+void expect_changes_inside(const PlaneCopy& before, uint16_t page, uint16_t bpl, long left, long top, long right, long bottom,
+                           const char* what) {
+  for (int p = 0; p < 4; ++p) {
+    const uint8_t* now = sim::machine().vga().memory().plane(p);
+    for (uint32_t o = 0; o < 65536; ++o) {
+      if (now[o] == before.bytes[p * 65536 + o]) continue;
+      const uint32_t d = (o - page) & 0xFFFF;
+      const long y = bpl != 0 ? long(d / bpl) : -1, x = bpl != 0 ? long(d % bpl) * 4 + p : -1;
+      if (x < left || x > right || y < top || y > bottom) fail(what, long(o));
+    }
+  }
+}
 
 // ---- The retrace timer's user routine: one palette block every few retraces ------------------
 
@@ -638,6 +672,163 @@ void Session::formatted(bool background) {
   expect_records_unchanged(before, "printf");
 }
 
+// Pixels and lines: the clipped ones draw only inside the clipping rectangle (as the fills read
+// it) and the logical screen, and a rejected one touches nothing.
+void Session::pixels_and_lines(int op) {
+  const DisplayState& d = display_state;
+  int16_t x0 = in_.i16(), y0 = in_.i16();
+  int16_t x1 = far_corner(x0, 700), y1 = far_corner(y0, 700);
+  uint16_t page = in_.u16(), colour = in_.u16();
+  Records before = Records::now();
+  if (op == 0) {
+    switch (in_.range(0, 1)) {
+      case 0: mx_put_pixel(x0, y0, page, colour); break;
+      default: {
+        uint16_t v = mx_get_pixel(x0, y0, page);
+        if (v > 255) fail("pixel colour past 255", v);
+        break;
+      }
+    }
+    expect_records_unchanged(before, "pixel");
+    return;
+  }
+  const long left = std::max(0L, 4L * d.clip_left), top = std::max(0L, long(d.clip_top));
+  const long right = std::min(4L * d.clip_right, 4L * d.bytes_per_line) - 1, bottom = std::min(long(d.clip_bottom), long(d.max_height)) - 1;
+  PlaneCopy planes = PlaneCopy::now();
+  uint64_t ops = m().operations();
+  uint16_t r = 0;
+  switch (in_.range(0, 3)) {
+    case 0: r = mx_put_pixel_clipped(x0, y0, page, colour); break;
+    case 1: r = mx_horizontal_line(x0, x1, y0, page, colour); break;
+    case 2: r = mx_vertical_line(x0, y0, y1, page, colour); break;
+    default: r = mx_line(x0, y0, x1, y1, page, colour); break;
+  }
+  if (r != 0 && r != 1) fail("clipped line result", r);
+  if (r == 1 && m().operations() != ops) fail("rejected line touched the adapter");
+  expect_changes_inside(planes, page, d.bytes_per_line, left, top, right, bottom, "a clipped line drew outside its area");
+  expect_records_unchanged(before, "line");
+}
+
+// Linear images from a buffer of exactly width x height bytes, clipped as the bitmap puts read the
+// rectangle (inclusive), and their conversion to planar bitmaps.
+void Session::linear_images() {
+  const DisplayState& d = display_state;
+  int w = in_.range(0, 600), h = in_.range(0, 300);
+  Owned* pixels = own(size_t(w) * h);
+  fill_from_input(pixels);
+  int16_t x = in_.i16(), y = in_.i16();
+  uint16_t page = in_.u16();
+  int variant = in_.range(0, 2);
+  Records before = Records::now();
+  if (variant == 2) {
+    uint16_t phase = in_.u16();
+    uint32_t columns = (phase % 4 + uint32_t(w) + 3) / 4;
+    Owned* b = own(2 + 4 * columns * uint32_t(h));
+    b->seal();
+    uint16_t r = mx_linear_to_planar(pixels->data(), uint16_t(w), uint16_t(h), phase, reinterpret_cast<PlanarBitmap*>(b->data()));
+    bool fits = w > 0 && h > 0 && h <= 255 && columns <= 255;
+    if (r != (fits ? columns : 0)) fail("conversion result", r);
+    if (fits) {
+      b->seal();
+      bitmaps_[in_.range(0, 3)] = b;
+    }
+    expect_records_unchanged(before, "conversion");
+    return;
+  }
+  const long left = std::max(0L, 4L * d.clip_left), top = std::max(0L, long(d.clip_top));
+  const long right = std::min(4L * d.clip_right + 3, 4L * d.bytes_per_line - 1), bottom = std::min(long(d.clip_bottom), long(d.max_height) - 1);
+  PlaneCopy planes = PlaneCopy::now();
+  uint64_t ops = m().operations();
+  uint16_t r = variant == 0 ? mx_put_linear(x, y, page, pixels->data(), uint16_t(w), uint16_t(h))
+                            : mx_put_masked_linear(x, y, page, pixels->data(), uint16_t(w), uint16_t(h));
+  if (r != 0 && r != 1) fail("linear put result", r);
+  if (r == 1 && m().operations() != ops) fail("rejected linear put touched the adapter");
+  expect_changes_inside(planes, page, d.bytes_per_line, left, top, right, bottom, "a linear put drew outside its area");
+  expect_records_unchanged(before, "linear put");
+}
+
+// Fades of up to 300 colours (256 are faded) over a few retraces, and blends in memory.
+void Session::fades() {
+  uint16_t count = static_cast<uint16_t>(in_.range(0, 300)), first = in_.u16();
+  uint16_t retraces = static_cast<uint16_t>(in_.range(0, 6));
+  int kind = in_.range(0, 4);
+  Owned* from = own(3u * count + 1);
+  fill_from_input(from);
+  six_bit(from, 0);
+  Owned* to = own(3u * count + 1);
+  fill_from_input(to);
+  six_bit(to, 0);
+  Records before = Records::now();
+  switch (kind) {
+    case 0: mx_fade_palette(to->data(), count, first, retraces); break;
+    case 1: mx_fade_to_black(count, first, retraces); break;
+    case 2: mx_fade_from_black(to->data(), count, first, retraces); break;
+    case 3: mx_cross_fade(from->data(), to->data(), count, first, retraces); break;
+    default: {
+      Owned* out = own(3u * count + 1);
+      out->bytes.back() = 0x5A;
+      const bool to_black = in_.flag();
+      const uint16_t step = in_.u16(), steps = in_.u16();
+      mx_blend_palette(from->data(), to_black ? nullptr : to->data(), out->data(), count, step, steps);
+      if (out->bytes.back() != 0x5A) fail("blend wrote past its colours");
+      for (size_t i = 0; i + 1 < out->bytes.size(); ++i)
+        if (out->bytes[i] > 63) fail("blend gave a component past 63", out->bytes[i]);
+      out->seal();
+      break;
+    }
+  }
+  if (kind < 4 && count != 0 && vsync_installed == 1 && user_handler == nullptr && vsync_requests.palette_count != 0)
+    fail("a fade returned before its last block was loaded");
+  expect_records_unchanged(before, "fade");
+}
+
+// Image files of arbitrary bytes (behind a planar image file's or a PCX's header now and then),
+// read into an arbitrary layout: whatever the file, only the image's own rectangle is written.
+void Session::image_files() {
+  static const std::string path = "/tmp/mx-fuzz-image-" + std::to_string(getpid());
+  std::vector<uint8_t> bytes;
+  int kind = in_.range(0, 2);
+  if (kind == 1) {
+    bytes = {'M', 'X', 'P', 'I', 1, 0};
+    for (int i = 0; i < 10; ++i) bytes.push_back(in_.u8());
+    bytes[6] &= 0x3F, bytes[7] = 0, bytes[8] &= 0x3F, bytes[9] = 0;  // up to 63 x 63
+  } else if (kind == 2) {
+    bytes.assign(128, 0);
+    bytes[0] = 0x0A, bytes[1] = 5, bytes[2] = 1, bytes[3] = 8, bytes[65] = 1;
+    bytes[8] = uint8_t(in_.range(0, 80)), bytes[10] = uint8_t(in_.range(0, 40));
+    bytes[66] = uint8_t(bytes[8] + 1 + in_.range(0, 3));
+    if (in_.flag()) bytes[4] = in_.u8();  // now and then an impossible size
+  }
+  int n = in_.range(0, 3000);
+  for (int i = 0; i < n; ++i) bytes.push_back(in_.u8());
+  if (kind == 2 && in_.flag()) {
+    bytes.push_back(0x0C);
+    bytes.resize(bytes.size() + 768, 0x15);
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  int16_t x = static_cast<int16_t>(in_.range(-4, 400)), y = static_cast<int16_t>(in_.range(-4, 300));
+  uint16_t page = in_.u16(), width = static_cast<uint16_t>(in_.range(0, 700)), height = static_cast<uint16_t>(in_.range(0, 400));
+  Records before = Records::now();
+  PlaneCopy planes = PlaneCopy::now();
+  static ImageFile image;
+  uint16_t r = mx_open_image(&image, path.c_str());
+  if (r == image_ok) {
+    r = mx_read_image(&image, x, y, page, width, height);
+    expect_changes_inside(planes, page, uint16_t(width / 4), x, y, long(x) + image.width - 1, long(y) + image.height - 1,
+                          "an image load wrote outside the image");
+  } else {
+    expect_changes_inside(planes, page, 1, 1, 1, 0, 0, "an image that did not open wrote display memory");
+  }
+  if (r > image_not_open) fail("image result", r);
+  if (image.file != nullptr) fail("image file left open");
+  if (r == image_too_large) expect_changes_inside(planes, page, 1, 1, 1, 0, 0, "an image too large wrote display memory");
+  std::remove(path.c_str());
+  expect_records_unchanged(before, "image load");
+}
+
 void Session::run() {
   uint8_t setup = in_.u8();
   // Scan-out with pixels for one setup byte in sixteen, timing only for the others: pictures
@@ -650,7 +841,7 @@ void Session::run() {
   // monitor scan out frame after frame (slow under the sanitizers) from dominating the run.
   constexpr sim::Time kVirtualBudget = sim::kPicosPerSecond;
   for (int calls = 0; calls < 96 && !in_.empty() && m().now() < kVirtualBudget; ++calls) {
-    int op = in_.u8() % 40;
+    int op = in_.u8() % 44;
     uint64_t ops_before = m().operations();
     sim::Time time_before = m().now();
     if (trace) std::fprintf(stderr, "call %d: operation %d (mode_valid %d, installed %d)", calls, op, display_state.mode_valid, vsync_installed);
@@ -668,8 +859,16 @@ void Session::run() {
       palettes(op - 29);
     } else if (op < 39) {
       text(op - 35);
-    } else {
+    } else if (op < 40) {
       formatted(in_.flag());
+    } else if (op < 42) {
+      pixels_and_lines(op - 40);
+    } else if (op < 43) {
+      linear_images();
+    } else if (in_.flag()) {
+      fades();
+    } else {
+      image_files();
     }
     if (trace)
       std::fprintf(stderr, ": %llu platform operations, %.3f ms\n", static_cast<unsigned long long>(m().operations() - ops_before),

@@ -78,6 +78,29 @@ class Program:
         self.op(30); self.u8(count); self.fill(*(seed or (7,))); self.u8(first); self.u16(at or 0); self.u8(1 if at is None else 0)
     def get_raw(self, count, first): self.op(31); self.u16(count); self.u16(first); self.u8(1)
     def get_struct(self, count, first): self.op(31); self.u16(count); self.u16(first); self.u8(0)
+    # pixels, lines, linear images, fades, image files
+    def _line(self, n, x0, y0, x1, y1, page, c):
+        self.op(n); self.i16(x0); self.i16(y0)
+        for a, b in ((x0, x1), (y0, y1)):
+            if -8 <= b - a <= 700: self.u8(1); self.u16(b - a + 8)
+            else: self.u8(0); self.i16(b)
+        self.u16(page); self.u16(c)
+    def put_pixel(self, x, y, page, c): self._line(40, x, y, x, y, page, c); self.u8(0)
+    def get_pixel(self, x, y, page): self._line(40, x, y, x, y, page, 0); self.u8(1)
+    def line(self, x0, y0, x1, y1, page, c, variant=3): self._line(41, x0, y0, x1, y1, page, c); self.u8(variant)
+    def linear(self, w, h, x, y, page, variant, *seed, phase=0, slot=0):
+        self.op(42); self.u16(w); self.u16(h); self.fill(*seed); self.i16(x); self.i16(y); self.u16(page); self.u8(variant)
+        if variant == 2: self.u16(phase); self.u8(slot)
+    def fade(self, kind, count, first, retraces, *seed, to_black=False, step=0, steps=0):
+        self.op(43); self.u8(1); self.u16(count); self.u16(first); self.u8(retraces); self.u8(kind); self.fill(*seed); self.fill(*seed)
+        if kind == 4: self.u8(1 if to_black else 0); self.u16(step); self.u16(steps)
+    def image_file(self, kind, data, x, y, page, width, height, header=(), palette=True):
+        self.op(43); self.u8(0); self.u8(kind)
+        for b in header: self.u8(b)
+        self.u16(len(data))
+        for b in data: self.u8(b)
+        if kind == 2: self.u8(1 if palette else 0)
+        self.u16(x + 4); self.u16(y + 4); self.u16(page); self.u16(width); self.u16(height)
     def set_color(self, i, r, g, b): self.op(32); [self.u16(v) for v in (i, r, g, b)]
     def rotate_raw(self, direction, count, *seed): self.op(33); self.u16(direction); self.u8(1); self.u16(count - 1); self.fill(*seed)
     def rotate_struct(self, direction, count, first, *seed):
@@ -242,6 +265,28 @@ def seeds():
     p.user(16, 16, 3, 1); p.put_raw(16, 40, 2); p.put_raw(16, 60, 2); p.run(30000); p.install(0); p.flip()
     p.set_mode(4, 376); p.flip(); p.wait_retrace(); p.remove(); p.remove(); p.flip(); p.select_plane(5); p.clear()
     out["timer"] = p
+
+    # Lines of every slope, clipped against rectangles past the screen; pixels; linear images
+    # put and converted; fades with and without the timer; image files good and bad.
+    p = Program(render=False, mode=0)
+    for x1, y1 in [(319, 0), (0, 199), (319, 199), (100, 30), (30, 100), (7, 199), (160, 100)]:
+        p.line(0, 0, x1, y1, 0, 9); p.line(x1, y1, 3, 5, 16000, 10)
+    p.clip(-5, -5, 500, 3000); p.line(-32768, -32768, 32767, 32767, 0, 11); p.line(-30000, 100, 30000, 101, 0, 12, 1)
+    p.line(100, -30000, 101, 30000, 0, 13, 2); p.clip(10, 20, 30, 120); p.line(0, 0, 400, 300, 0, 14); p.line(5, 5, 6, 6, 0, 1, 0)
+    p.put_pixel(-1, -1, 0, 3); p.get_pixel(-1, 0, 0xFFFF); p.triple_buffer(200); p.line(0, 150, 319, 250, 16000, 5)
+    p.linear(13, 9, 30, 25, 0, 0, 1, 0, 2); p.linear(13, 9, 37, 115, 0, 1, 0, 5); p.linear(600, 300, -300, -100, 0, 0, 7)
+    p.linear(1021, 2, 0, 0, 0, 2, 3, phase=1); p.linear(12, 10, 0, 0, 0, 2, 4, 0, phase=3, slot=1); p.put_clipped(1, 17, 30, 0, 5)
+    p.fade(0, 256, 0, 6, 1, 2, 3); p.fade(3, 300, 250, 2, 60, 61); p.fade(4, 20, 0, 0, 5, step=3, steps=7)
+    p.install(1); p.fade(2, 16, 16, 4, 7); p.fade(1, 256, 0, 1, 9); p.user(16, 16, 2, 1); p.fade(0, 32, 100, 3, 8); p.remove()
+    pcx_header = (24, 10, 0, 0)
+    run = [0xC0 | 25, 7] + [3] * 230
+    p.image_file(2, run, 0, 0, 0, 320, 200, header=pcx_header)
+    p.image_file(2, [5] * 275, 3, 7, 0, 320, 200, header=pcx_header)
+    p.image_file(2, [5] * 250, 3, 7, 0, 320, 200, header=pcx_header, palette=False)
+    p.image_file(1, [1, 2, 3] * 300, 1, 1, 48000, 64, 100, header=(9, 0, 6, 0, 0, 0, 2, 0, 0, 0))
+    p.image_file(1, [1] * 20, 1, 1, 0, 320, 200, header=(40, 0, 40, 0, 250, 0, 9, 0, 0, 0))
+    p.image_file(0, b"GIF89a", 0, 0, 0, 320, 200)
+    out["lines_images_fades"] = p
 
     return out
 
