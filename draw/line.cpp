@@ -1,7 +1,7 @@
 #include "display/display_state.h"
-#include "display/hw.h"
 #include "draw/clip_area.h"
 #include "draw/draw.h"
+#include "platform/hw.h"
 
 // A line is walked along its major axis, t = 0 .. D, where D is the larger of |dx| and |dy| and
 // m the smaller. After t steps the minor axis has moved k(t) = floor((2tm + D) / 2D): the pixel

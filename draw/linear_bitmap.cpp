@@ -1,9 +1,9 @@
 #include "display/display_state.h"
-#include "display/hw.h"
 #include "draw/bitmap_row.h"
 #include "draw/clip_area.h"
 #include "draw/draw.h"
 #include "draw/linear_rows.h"
+#include "platform/hw.h"
 
 // Linear images: width x height bytes, row-major, one colour index a pixel, as a paint program
 // or a file gives them.

@@ -1,7 +1,7 @@
 #include "display/display_state.h"
-#include "display/hw.h"
 #include "draw/clip_area.h"
 #include "draw/draw.h"
+#include "platform/hw.h"
 
 static uint16_t pixel_offset(int16_t x, int16_t y, uint16_t page) {
   return static_cast<uint16_t>(page + static_cast<uint32_t>(static_cast<uint16_t>(y)) * display_state.bytes_per_line +

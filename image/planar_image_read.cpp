@@ -1,8 +1,6 @@
-#include <string.h>
-
-#include "display/hw.h"
 #include "image/image_stream.h"
 #include "image/planar_image_format.h"
+#include "platform/hw.h"
 
 // The header is checked whole, and the file's length against what the header announces, before
 // anything is written: a planar image file that is too short is refused as truncated up front.

@@ -1,8 +1,6 @@
-#include <string.h>
-
-#include "display/hw.h"
 #include "display/status_poll.h"
 #include "palette/palette.h"
+#include "platform/hw.h"
 #include "vsync/vsync.h"
 
 namespace {
