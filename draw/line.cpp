@@ -11,13 +11,14 @@
 // The line is cut to the clipping area as a range of steps [ta, tb] of the whole line, so a
 // clipped line has exactly the pixels of the unclipped one that lie inside.
 //
-// It is then drawn in the way that costs the fewest port writes for its slope:
-//  - shallow (D = |dx| >= 2|dy|): one horizontal run per line, written as a fill row (edge
-//    masks and whole columns);
+// It is then drawn in the way that costs the fewest bus operations for its slope:
+//  - shallow (|dx| >= 4|dy|): one horizontal run per line, written as a fill row (edge masks
+//    and whole columns): one store per byte, up to three Map Mask writes a line;
 //  - steep (|dy| >= |dx|): every line holds one pixel; the pixels are written plane by plane, a
 //    run of equal x at a time, so the Map Mask is written at most four times;
-//  - in between (|dx| > |dy| > |dx| / 2): the runs are one or two pixels long; the pixels are
-//    written plane by plane too.
+//  - in between (|dx| > |dy| > |dx| / 4): the runs are one to three pixels long and would cost
+//    a Map Mask write for nearly every byte; the pixels are written plane by plane too, a store
+//    each and at most four Map Mask writes.
 
 namespace {
 
@@ -256,7 +257,7 @@ uint16_t mx_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t page, 
     if (ta > tb) return 1;
   }
 
-  if (l.x_major && 2 * ady <= adx)
+  if (l.x_major && 4 * ady <= adx)
     draw_rows(l, ta, tb);
   else if (l.x_major)
     draw_planes_by_step(l, ta, tb);

@@ -807,7 +807,7 @@ void Session::image_files() {
   }
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
   int16_t x = static_cast<int16_t>(in_.range(-4, 400)), y = static_cast<int16_t>(in_.range(-4, 300));
   uint16_t page = in_.u16(), width = static_cast<uint16_t>(in_.range(0, 700)), height = static_cast<uint16_t>(in_.range(0, 400));

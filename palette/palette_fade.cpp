@@ -28,22 +28,40 @@ struct RetraceClock {
 
 RetraceClock clock_start(void) { return RetraceClock{vsync_installed == 1, retrace_count}; }
 
-// Step s goes to the DAC in retrace s after the start. Posted: the block of step s - 1 has been
-// taken by the interrupt of retrace s - 1 once the count reaches it, and the interrupt takes this
-// one at retrace s. Direct: wait for the start of the next retrace and write at once; the whole
-// table (769 port writes) goes out within the vertical blanking of every mode.
-void show_step(const RetraceClock& c, uint16_t s, const uint8_t* colours, uint16_t count, uint16_t first_index) {
+// The colours of one step that differ from what the DAC shows: which ones, and their span.
+uint8_t fade_changed[kTableColours];
+
+struct Changes {
+  int16_t lo, hi;  // first and last changed colour; lo < 0: none
+};
+
+// Posted: the mailbox holds one block a retrace, so the span from the first changed colour to
+// the last goes. Step s must reach the DAC in retrace s after the start: the block of step s - 1
+// has been taken by the interrupt of retrace s - 1 once the count reaches it, and the interrupt
+// takes this one at retrace s. Direct: at the start of the next retrace, each run of changed
+// colours behind its own index write; a whole table (769 port writes) goes out within the
+// vertical blanking of every mode.
+void show_step(const RetraceClock& c, uint16_t s, const Changes& ch, uint16_t first_index) {
   if (c.deferred) {
     // A step that changes nothing still takes its retrace.
-    const uint32_t due = count != 0 ? c.start + s - 1 : c.start + s;
+    const uint32_t due = ch.lo >= 0 ? c.start + s - 1 : c.start + s;
     while (static_cast<int32_t>(retrace_count - due) < 0 && vsync_installed == 1) hw_pause();
-    if (count != 0) mx_put_palette_raw(colours, count, first_index);
+    if (ch.lo >= 0)
+      mx_put_palette_raw(fade_shown + 3 * ch.lo, static_cast<uint16_t>(ch.hi - ch.lo + 1), static_cast<uint16_t>(first_index + ch.lo));
     return;
   }
   wait_retrace_start();
-  if (count == 0) return;
-  hw_out8(0x3C8, static_cast<uint8_t>(first_index));
-  hw_out8_block(0x3C9, colours, static_cast<uint16_t>(3 * count));
+  for (int16_t k = ch.lo; k >= 0 && k <= ch.hi;) {
+    if (!fade_changed[k]) {
+      ++k;
+      continue;
+    }
+    int16_t end = k;
+    while (end < ch.hi && fade_changed[end + 1]) ++end;
+    hw_out8(0x3C8, static_cast<uint8_t>(first_index + k));
+    hw_out8_block(0x3C9, fade_shown + 3 * k, static_cast<uint16_t>(3 * (end - k + 1)));
+    k = static_cast<int16_t>(end + 1);
+  }
 }
 
 // Fades `count` colours from first_index on from `from` to `to` (null: black) over `retraces`
@@ -52,24 +70,25 @@ void fade(const uint8_t* from, const uint8_t* to, uint16_t count, uint16_t first
   if (count > kTableColours) count = kTableColours;
   if (count == 0) return;
   const uint16_t steps = retraces == 0 ? 1 : retraces;
-  const uint16_t bytes = static_cast<uint16_t>(3 * count);
-  for (uint16_t i = 0; i < bytes; ++i) fade_shown[i] = component(from, i);
+  for (uint16_t i = 0; i < 3 * count; ++i) fade_shown[i] = component(from, i);
   RetraceClock clock = clock_start();
   for (uint16_t s = 1; s <= steps; ++s) {
-    // This step's colours, and the span of those that differ from what the DAC shows.
-    int16_t lo = shown || s > 1 ? -1 : 0, hi = shown || s > 1 ? -1 : static_cast<int16_t>(count - 1);
-    for (uint16_t i = 0; i < bytes; ++i) {
-      const uint8_t v = blend(component(from, i), component(to, i), s, steps);
-      if (v == fade_shown[i]) continue;
-      fade_shown[i] = v;
-      const int16_t colour = static_cast<int16_t>(i / 3);
-      if (lo < 0) lo = colour;
-      if (colour > hi) hi = colour;
+    // This step's colours, and which of them differ from what the DAC shows (all of them at the
+    // first step when the DAC may hold anything).
+    const bool all = !shown && s == 1;
+    Changes ch = {all ? static_cast<int16_t>(0) : static_cast<int16_t>(-1), all ? static_cast<int16_t>(count - 1) : static_cast<int16_t>(-1)};
+    for (uint16_t k = 0; k < count; ++k) {
+      bool changed = all;
+      for (uint16_t c = 3 * k; c < 3 * k + 3; ++c) {
+        const uint8_t v = blend(component(from, c), component(to, c), s, steps);
+        changed = changed || v != fade_shown[c];
+        fade_shown[c] = v;
+      }
+      fade_changed[k] = changed;
+      if (changed && ch.lo < 0) ch.lo = static_cast<int16_t>(k);
+      if (changed && static_cast<int16_t>(k) > ch.hi) ch.hi = static_cast<int16_t>(k);
     }
-    if (lo < 0)
-      show_step(clock, s, nullptr, 0, 0);
-    else
-      show_step(clock, s, fade_shown + 3 * lo, static_cast<uint16_t>(hi - lo + 1), static_cast<uint16_t>(first_index + lo));
+    show_step(clock, s, ch, first_index);
   }
   // Returns once the last block is in the DAC.
   while (clock.deferred && vsync_installed == 1 && vsync_requests.palette_count != 0) hw_pause();

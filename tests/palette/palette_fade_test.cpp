@@ -106,36 +106,42 @@ TEST_F(FadeTest, EveryFrameShowsItsStepWithoutTheRetraceTimer) {
   for (const Case& c : kCases) check(c, false);
 }
 
-// While the timer runs the fade's only port accesses are the DAC read of its start; every block
-// goes out from the interrupt, as one index write and the colours of the span that changed.
-TEST_F(FadeTest, PostedStepsSendOnlyTheColoursThatChanged) {
-  install_timer();
+// Only what changes goes out: while the timer runs, the span from the first changed colour to the
+// last, posted (the fade itself writes no port but the DAC read index); without it, each run of
+// changed colours behind its own index write.
+TEST_F(FadeTest, StepsSendOnlyTheColoursThatChanged) {
   const Table start = raw_palette(32, 0);
   Table target = start;
   for (size_t i = 0; i < target.size(); ++i) target[i] = uint8_t((start[i] + 17) % 64);
-  for (int c : {0, 20})  // the same in both tables: never sent, and the span starts at colour 1
+  for (int c : {0, 20})  // the same in both tables: never sent
     for (int k = 0; k < 3; ++k) target[3 * c + k] = start[3 * c + k];
-  mx_put_palette_raw(start.data(), 32, 64);
-  run_past_next_retrace();
-  start_log();
-  mx_fade_palette(target.data(), 32, 64, 4);
-  const auto log = stop_log();
-  unsigned blocks = 0, colours = 0;
-  for (const auto& a : log) {
-    if (!a.write) continue;
-    if (!a.in_interrupt) {
-      EXPECT_EQ(a.port, 0x3C7) << "the foreground writes only the DAC read index";
+  for (bool timer : {true, false}) {
+    SCOPED_TRACE(timer ? "posted" : "direct");
+    if (timer) install_timer();
+    mx_put_palette_raw(start.data(), 32, 64);
+    run_past_next_retrace();
+    start_log();
+    mx_fade_palette(target.data(), 32, 64, 4);
+    const auto log = stop_log();
+    std::vector<int> index_writes;
+    unsigned colours = 0;
+    for (const auto& a : log) {
+      if (!a.write) continue;
+      if (timer && !a.in_interrupt) {
+        EXPECT_EQ(a.port, 0x3C7) << "the foreground writes only the DAC read index";
+      }
+      if (a.port == 0x3C8) index_writes.push_back(a.value);
+      if (a.port == 0x3C9) ++colours;
     }
-    if (a.port == 0x3C8) {
-      EXPECT_TRUE(a.in_interrupt);
-      EXPECT_EQ(a.value, 65) << "the span begins at the first colour that changes";
-      ++blocks;
-    }
-    if (a.port == 0x3C9) ++colours;
+    // Every step changes colours 1 to 19 and 21 to 31 (each by 4 levels or more).
+    const std::vector<int> per_step = timer ? std::vector<int>{65} : std::vector<int>{65, 85};
+    std::vector<int> want;
+    for (int s = 0; s < 4; ++s) want.insert(want.end(), per_step.begin(), per_step.end());
+    EXPECT_EQ(index_writes, want);
+    EXPECT_EQ(colours, 4u * (timer ? 31u : 30u) * 3u);
+    EXPECT_EQ(dac_table(32, 64), target);
+    mx_vsync_remove();
   }
-  EXPECT_EQ(blocks, 4u);
-  EXPECT_EQ(colours, 4u * 31u * 3u) << "colours 1 to 31 in every step";
-  EXPECT_EQ(dac_table(32, 64), target);
 }
 
 TEST_F(FadeTest, AtMostTheWholeTableIsFaded) {
