@@ -43,7 +43,10 @@ void write_linear_rows(const uint8_t* pixels, uint16_t stride, int32_t i0, int32
       for (int32_t done = 0; done < count;) {
         const int32_t n = count - done < static_cast<int32_t>(sizeof run) ? count - done : static_cast<int32_t>(sizeof run);
         for (int32_t j = 0; j < n; ++j) run[j] = src[4 * j];
-        put_row(dest, run, static_cast<uint16_t>(n), masked);
+        if (masked)
+          put_row<true>(dest, run, static_cast<uint16_t>(n));
+        else
+          put_row<false>(dest, run, static_cast<uint16_t>(n));
         src += 4 * n;
         dest = static_cast<uint16_t>(dest + n);
         done += n;
