@@ -44,9 +44,9 @@ void write_linear_rows(const uint8_t* pixels, uint16_t stride, int32_t i0, int32
         const int32_t n = count - done < static_cast<int32_t>(sizeof run) ? count - done : static_cast<int32_t>(sizeof run);
         for (int32_t j = 0; j < n; ++j) run[j] = src[4 * j];
         if (masked)
-          put_row<true>(dest, run, static_cast<uint16_t>(n));
+          put_rows<true>(dest, run, static_cast<uint16_t>(n), 0, 1, 0);
         else
-          put_row<false>(dest, run, static_cast<uint16_t>(n));
+          put_rows<false>(dest, run, static_cast<uint16_t>(n), 0, 1, 0);
         src += 4 * n;
         dest = static_cast<uint16_t>(dest + n);
         done += n;
