@@ -11,7 +11,8 @@
 #include "display/mode_tables.h"    // the register tables of the fourteen modes
 #include "display/display.h"        // modes, pages and flips, the clipping rectangle, split screen
 #include "vsync/vsync.h"            // the retrace timer and its mailbox
-#include "draw/draw.h"              // fills, copy and shift, planar bitmaps, circles
-#include "palette/palette.h"        // palette loads, reads, rotation, contrast
+#include "draw/draw.h"              // fills, copy and shift, planar bitmaps, circles, pixels, lines, linear images
+#include "palette/palette.h"        // palette loads, reads, rotation, contrast, fades
 #include "text/text.h"              // fonts, characters, formatted text
 #include "keyboard/keyboard.h"      // the BIOS's keystrokes and the table of keys held down
+#include "image/image.h"            // images from files streamed into display memory

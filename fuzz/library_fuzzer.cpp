@@ -815,16 +815,16 @@ void Session::image_files() {
   PlaneCopy planes = PlaneCopy::now();
   static ImageFile image;
   uint16_t r = mx_open_image(&image, path.c_str());
-  if (r == image_ok) {
+  if (r == MX_IMAGE_OK) {
     r = mx_read_image(&image, x, y, page, width, height);
     expect_changes_inside(planes, page, uint16_t(width / 4), x, y, long(x) + image.width - 1, long(y) + image.height - 1,
                           "an image load wrote outside the image");
   } else {
     expect_changes_inside(planes, page, 1, 1, 1, 0, 0, "an image that did not open wrote display memory");
   }
-  if (r > image_not_open) fail("image result", r);
+  if (r > MX_IMAGE_NOT_OPEN) fail("image result", r);
   if (image.file != nullptr) fail("image file left open");
-  if (r == image_too_large) expect_changes_inside(planes, page, 1, 1, 1, 0, 0, "an image too large wrote display memory");
+  if (r == MX_IMAGE_TOO_LARGE) expect_changes_inside(planes, page, 1, 1, 1, 0, 0, "an image too large wrote display memory");
   std::remove(path.c_str());
   expect_records_unchanged(before, "image load");
 }

@@ -15,14 +15,14 @@ extern "C" {
 
 // Results of the image routines.
 enum ImageResult {
-  image_ok = 0,
-  image_cannot_open = 1,     // the file does not exist or cannot be read
-  image_unknown_format = 2,  // neither a planar image file nor a PCX of 8 bits a pixel in one plane
-  image_bad_header = 3,      // sizes that cannot be: no pixels, a palette past entry 255, PCX lines shorter than the image
-  image_truncated = 4,       // the file ends before its pixels or its palette do, or cannot be read on
-  image_too_large = 5,       // the image does not fit the target area
-  image_bad_run = 6,         // a PCX run goes past the end of its line
-  image_not_open = 7         // mx_read_image without a successful mx_open_image
+  MX_IMAGE_OK = 0,
+  MX_IMAGE_CANNOT_OPEN = 1,     // the file does not exist or cannot be read
+  MX_IMAGE_UNKNOWN_FORMAT = 2,  // neither a planar image file nor a PCX of 8 bits a pixel in one plane
+  MX_IMAGE_BAD_HEADER = 3,      // sizes that cannot be: no pixels, a palette past entry 255, PCX lines shorter than the image
+  MX_IMAGE_TRUNCATED = 4,       // the file ends before its pixels or its palette do, or cannot be read on
+  MX_IMAGE_TOO_LARGE = 5,       // the image does not fit the target area
+  MX_IMAGE_BAD_RUN = 6,         // a PCX run goes past the end of its line
+  MX_IMAGE_NOT_OPEN = 7         // mx_read_image without a successful mx_open_image
 };
 
 // An image file between mx_open_image and mx_read_image (about 790 bytes: on DOS keep it static
@@ -40,7 +40,7 @@ typedef struct ImageFile {
 } ImageFile;
 
 // Opens the file at `path` and reads its header and palette into `image`; nothing is written
-// to display memory. The format is told by the file's first bytes. Returns image_ok with the
+// to display memory. The format is told by the file's first bytes. Returns MX_IMAGE_OK with the
 // file left open for mx_read_image, or another result with it closed.
 uint16_t mx_open_image(ImageFile* image, const char* path);
 
@@ -51,8 +51,8 @@ uint16_t mx_open_image(ImageFile* image, const char* path);
 // page: display_state.logical_width and max_height. For off-screen memory: for example the
 // image's own width rounded up to 4, from free_offset on. Only the image's own rectangle is
 // written: an image that does not fit the area (or would run past the end of the 64 KB plane)
-// gives image_too_large before anything is written; a file that turns out bad on the way
-// (image_truncated, image_bad_run) stops the load with part of the rectangle written and
+// gives MX_IMAGE_TOO_LARGE before anything is written; a file that turns out bad on the way
+// (MX_IMAGE_TRUNCATED, MX_IMAGE_BAD_RUN) stops the load with part of the rectangle written and
 // nothing outside it. One Map Mask write per plane block of a planar image file, four per few
 // lines of a PCX (decoded into a band of up to 2 KB), one store per pixel.
 uint16_t mx_read_image(ImageFile* image, int16_t x, int16_t y, uint16_t page, uint16_t layout_width, uint16_t layout_height);

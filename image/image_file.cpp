@@ -50,35 +50,35 @@ void mx_close_image(ImageFile* image) {
 uint16_t mx_open_image(ImageFile* image, const char* path) {
   memset(image, 0, sizeof *image);
   FILE* f = fopen(path, "rb");
-  if (f == nullptr) return image_cannot_open;
+  if (f == nullptr) return MX_IMAGE_CANNOT_OPEN;
   image->file = f;
   // The first bytes tell the format: "MXPI" a planar image file, 0Ah a PCX.
   uint8_t header[128];
   uint32_t size = 0;
-  uint16_t result = image_unknown_format;
+  uint16_t result = MX_IMAGE_UNKNOWN_FORMAT;
   if (!file_size(f, &size) || fseek(f, 0, SEEK_SET) != 0) {
-    result = image_cannot_open;
+    result = MX_IMAGE_CANNOT_OPEN;
   } else {
     const uint32_t have = size < sizeof header ? size : static_cast<uint32_t>(sizeof header);
     if (!read_exactly(f, header, have)) {
-      result = image_cannot_open;
+      result = MX_IMAGE_CANNOT_OPEN;
     } else if (have >= 4 && memcmp(header, PLANAR_IMAGE_MAGIC, 4) == 0) {
       if (have < PLANAR_IMAGE_HEADER_SIZE)
-        result = image_truncated;
+        result = MX_IMAGE_TRUNCATED;
       else if (fseek(f, PLANAR_IMAGE_HEADER_SIZE, SEEK_SET) != 0)
-        result = image_cannot_open;
+        result = MX_IMAGE_CANNOT_OPEN;
       else
         result = open_planar_image(image, header, size);
     } else if (have >= 1 && header[0] == 0x0A) {
-      result = have < sizeof header ? static_cast<uint16_t>(image_truncated) : open_pcx_image(image, header, size);
+      result = have < sizeof header ? static_cast<uint16_t>(MX_IMAGE_TRUNCATED) : open_pcx_image(image, header, size);
     }
   }
-  if (result != image_ok) mx_close_image(image);
+  if (result != MX_IMAGE_OK) mx_close_image(image);
   return result;
 }
 
 uint16_t mx_read_image(ImageFile* image, int16_t x, int16_t y, uint16_t page, uint16_t layout_width, uint16_t layout_height) {
-  if (image->file == nullptr) return image_not_open;
+  if (image->file == nullptr) return MX_IMAGE_NOT_OPEN;
   // Only the image's rectangle is ever written: it must lie inside the area, and inside the plane.
   const uint16_t bpl = static_cast<uint16_t>(layout_width >> 2);
   const uint32_t last = static_cast<uint32_t>(page) + (static_cast<uint32_t>(y) + image->height - 1) * bpl +
@@ -86,7 +86,7 @@ uint16_t mx_read_image(ImageFile* image, int16_t x, int16_t y, uint16_t page, ui
   if (x < 0 || y < 0 || static_cast<uint32_t>(x) + image->width > 4u * bpl ||
       static_cast<uint32_t>(y) + image->height > layout_height || last > 0xFFFFu) {
     mx_close_image(image);
-    return image_too_large;
+    return MX_IMAGE_TOO_LARGE;
   }
   const ImageTarget t = {x, y, page, bpl};
   const uint16_t result = image->format == image_format_planar ? read_planar_image(image, t) : read_pcx_image(image, t);
@@ -97,8 +97,8 @@ uint16_t mx_read_image(ImageFile* image, int16_t x, int16_t y, uint16_t page, ui
 uint16_t mx_load_image(const char* path, int16_t x, int16_t y, uint16_t page, uint8_t* palette) {
   static ImageFile image;  // 790 bytes: not on a DOS program's stack
   uint16_t result = mx_open_image(&image, path);
-  if (result != image_ok) return result;
+  if (result != MX_IMAGE_OK) return result;
   result = mx_read_image(&image, x, y, page, display_state.logical_width, static_cast<uint16_t>(display_state.max_height));
-  if (result == image_ok && palette != nullptr) memcpy(palette + 3 * image.palette_first, image.palette, 3u * image.palette_count);
+  if (result == MX_IMAGE_OK && palette != nullptr) memcpy(palette + 3 * image.palette_first, image.palette, 3u * image.palette_count);
   return result;
 }

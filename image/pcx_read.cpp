@@ -19,21 +19,21 @@ uint8_t band[kBandBytes];
 
 uint16_t open_pcx_image(ImageFile* image, const uint8_t* header, uint32_t size) {
   // Version 5, run-length coded, 8 bits a pixel in one plane: the 256-colour kind.
-  if (header[1] != 5 || header[2] != 1 || header[3] != 8 || header[65] != 1) return image_unknown_format;
+  if (header[1] != 5 || header[2] != 1 || header[3] != 8 || header[65] != 1) return MX_IMAGE_UNKNOWN_FORMAT;
   const uint16_t x_min = read_le16(header + 4), y_min = read_le16(header + 6);
   const uint16_t x_max = read_le16(header + 8), y_max = read_le16(header + 10);
   const uint16_t line_bytes = read_le16(header + 66);
-  if (x_max < x_min || y_max < y_min) return image_bad_header;
+  if (x_max < x_min || y_max < y_min) return MX_IMAGE_BAD_HEADER;
   const uint32_t width = static_cast<uint32_t>(x_max) - x_min + 1, height = static_cast<uint32_t>(y_max) - y_min + 1;
-  if (width > 0xFFFF || height > 0xFFFF || line_bytes < width) return image_bad_header;
-  if (size < kHeaderSize + kPaletteSize) return image_truncated;
+  if (width > 0xFFFF || height > 0xFFFF || line_bytes < width) return MX_IMAGE_BAD_HEADER;
+  if (size < kHeaderSize + kPaletteSize) return MX_IMAGE_TRUNCATED;
   uint8_t marker = 0;
   if (fseek(image->file, static_cast<long>(size - kPaletteSize), SEEK_SET) != 0 || !read_exactly(image->file, &marker, 1))
-    return image_truncated;
-  if (marker != 0x0C) return image_unknown_format;  // no 256-colour palette at the end
-  if (!read_exactly(image->file, image->palette, 768)) return image_truncated;
+    return MX_IMAGE_TRUNCATED;
+  if (marker != 0x0C) return MX_IMAGE_UNKNOWN_FORMAT;  // no 256-colour palette at the end
+  if (!read_exactly(image->file, image->palette, 768)) return MX_IMAGE_TRUNCATED;
   for (uint16_t i = 0; i < 768; ++i) image->palette[i] = static_cast<uint8_t>(image->palette[i] >> 2);
-  if (fseek(image->file, static_cast<long>(kHeaderSize), SEEK_SET) != 0) return image_truncated;
+  if (fseek(image->file, static_cast<long>(kHeaderSize), SEEK_SET) != 0) return MX_IMAGE_TRUNCATED;
   image->width = static_cast<uint16_t>(width);
   image->height = static_cast<uint16_t>(height);
   image->palette_first = 0;
@@ -41,13 +41,13 @@ uint16_t open_pcx_image(ImageFile* image, const uint8_t* header, uint32_t size) 
   image->line_bytes = line_bytes;
   image->data_end = size - kPaletteSize;
   image->format = image_format_pcx;
-  return image_ok;
+  return MX_IMAGE_OK;
 }
 
 // Lines are decoded into the band and written plane by plane whenever it is full.
 uint16_t read_pcx_image(ImageFile* image, const ImageTarget& t) {
   const uint16_t width = image->width;
-  if (width > kBandBytes) return image_too_large;
+  if (width > kBandBytes) return MX_IMAGE_TOO_LARGE;
   static ByteStream stream;
   stream_start(&stream, image->file, image->data_end - kHeaderSize);
   const uint16_t band_lines = static_cast<uint16_t>(kBandBytes / width);
@@ -56,13 +56,13 @@ uint16_t read_pcx_image(ImageFile* image, const ImageTarget& t) {
     uint8_t* line = band + static_cast<uint32_t>(lines) * width;
     for (uint16_t at = 0; at < image->line_bytes;) {
       int b = stream_byte(&stream);
-      if (b < 0) return image_truncated;
+      if (b < 0) return MX_IMAGE_TRUNCATED;
       uint16_t n = 1;
       if ((b & 0xC0) == 0xC0) {
         n = static_cast<uint16_t>(b & 0x3F);
         b = stream_byte(&stream);
-        if (b < 0) return image_truncated;
-        if (at + n > image->line_bytes) return image_bad_run;
+        if (b < 0) return MX_IMAGE_TRUNCATED;
+        if (at + n > image->line_bytes) return MX_IMAGE_BAD_RUN;
       }
       for (uint16_t i = 0; i < n; ++i, ++at)
         if (at < width) line[at] = static_cast<uint8_t>(b);  // the padding after the image is dropped
@@ -73,5 +73,5 @@ uint16_t read_pcx_image(ImageFile* image, const ImageTarget& t) {
       lines = 0;
     }
   }
-  return image_ok;
+  return MX_IMAGE_OK;
 }

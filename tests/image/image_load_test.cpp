@@ -58,12 +58,12 @@ class ImageTest : public DrawTest {
     Planes want = snapshot();
     place(want, p, x, y, page, width);
     ImageFile image;
-    ASSERT_EQ(mx_open_image(&image, path.c_str()), image_ok);
+    ASSERT_EQ(mx_open_image(&image, path.c_str()), MX_IMAGE_OK);
     EXPECT_EQ(image.width, p.width);
     EXPECT_EQ(image.height, p.height);
     m().clear_port_log();
     const uint64_t stores = m().video_writes();
-    ASSERT_EQ(mx_read_image(&image, int16_t(x), int16_t(y), page, uint16_t(width), uint16_t(height)), image_ok);
+    ASSERT_EQ(mx_read_image(&image, int16_t(x), int16_t(y), page, uint16_t(width), uint16_t(height)), MX_IMAGE_OK);
     EXPECT_EQ(image.file, nullptr) << "closed after the read";
     ASSERT_TRUE(matches(want));
     ASSERT_TRUE(registers_at_rest());
@@ -101,15 +101,15 @@ TEST_F(ImageTest, PcxFilesLoadAtEveryPlaneAndWidth) {
 TEST_F(ImageTest, PalettesComeWithTheImage) {
   const Picture p = imgtest::noise_picture(8, 2, 3, 40);
   ImageFile image;
-  ASSERT_EQ(mx_open_image(&image, file("A.PLI", imgtest::planar_file(p, 200)).c_str()), image_ok);
+  ASSERT_EQ(mx_open_image(&image, file("A.PLI", imgtest::planar_file(p, 200)).c_str()), MX_IMAGE_OK);
   EXPECT_EQ(image.palette_first, 200);
   EXPECT_EQ(image.palette_count, 40);
   EXPECT_EQ(Bytes(image.palette, image.palette + 120), p.palette);
   mx_close_image(&image);
   mx_close_image(&image);  // a second close does nothing
-  EXPECT_EQ(mx_read_image(&image, 0, 0, 0, 320, 200), image_not_open);
+  EXPECT_EQ(mx_read_image(&image, 0, 0, 0, 320, 200), MX_IMAGE_NOT_OPEN);
 
-  ASSERT_EQ(mx_open_image(&image, file("A.PCX", imgtest::pcx_file(p)).c_str()), image_ok);
+  ASSERT_EQ(mx_open_image(&image, file("A.PCX", imgtest::pcx_file(p)).c_str()), MX_IMAGE_OK);
   EXPECT_EQ(image.palette_first, 0);
   EXPECT_EQ(image.palette_count, 256);
   EXPECT_EQ(Bytes(image.palette, image.palette + 120), p.palette);
@@ -125,8 +125,8 @@ TEST_F(ImageTest, AFullScreenImageGoesOffScreenAndIsCopiedOntoAPage) {
   Planes want = snapshot();
   place(want, p, 0, 0, display_state.free_offset, 320);
   ImageFile image;
-  ASSERT_EQ(mx_open_image(&image, file("FULL.PCX", imgtest::pcx_file(p)).c_str()), image_ok);
-  ASSERT_EQ(mx_read_image(&image, 0, 0, display_state.free_offset, 320, 200), image_ok);
+  ASSERT_EQ(mx_open_image(&image, file("FULL.PCX", imgtest::pcx_file(p)).c_str()), MX_IMAGE_OK);
+  ASSERT_EQ(mx_read_image(&image, 0, 0, display_state.free_offset, 320, 200), MX_IMAGE_OK);
   ASSERT_TRUE(matches(want));
   mx_copy_video_rect(0, 0, 320, 200, 0, 0, display_state.free_offset, display_state.hidden_page, 320, 320);
   mx_page_flip(0, 0);
@@ -141,14 +141,14 @@ TEST_F(ImageTest, LoadingIntoThePageHandsBackThePalette) {
   const Picture p = imgtest::noise_picture(10, 4, 8, 20);
   uint8_t palette[768];
   std::memset(palette, 0xAB, sizeof palette);
-  ASSERT_EQ(mx_load_image(file("B.PLI", imgtest::planar_file(p, 30)).c_str(), 5, 6, 0, palette), image_ok);
+  ASSERT_EQ(mx_load_image(file("B.PLI", imgtest::planar_file(p, 30)).c_str(), 5, 6, 0, palette), MX_IMAGE_OK);
   EXPECT_EQ(Bytes(palette + 90, palette + 150), p.palette);
   EXPECT_EQ(palette[89], 0xAB);
   EXPECT_EQ(palette[150], 0xAB);
   EXPECT_EQ(pixel(0, 5, 6), p.at(0, 0));
   EXPECT_EQ(pixel(0, 14, 9), p.at(9, 3));
   std::memset(palette, 0xAB, sizeof palette);
-  EXPECT_EQ(mx_load_image(file("C.PLI", imgtest::planar_file(p, 30)).c_str(), 315, 6, 0, palette), image_too_large);
+  EXPECT_EQ(mx_load_image(file("C.PLI", imgtest::planar_file(p, 30)).c_str(), 315, 6, 0, palette), MX_IMAGE_TOO_LARGE);
   EXPECT_EQ(palette[90], 0xAB) << "no colours from a load that failed";
 }
 
@@ -174,29 +174,29 @@ std::vector<BadFile> bad_files() {
     b.resize(b.size() - n);
     return b;
   };
-  v.push_back({"an empty file", {}, image_unknown_format, 0});
-  v.push_back({"neither format", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0}, image_unknown_format, 0});
-  v.push_back({"planar: header cut short", Bytes(planar.begin(), planar.begin() + 10), image_truncated, 0});
-  v.push_back({"planar: version 2", with(planar, 4, 2), image_unknown_format, 0});
-  v.push_back({"planar: width 0", with(with(planar, 6, 0), 7, 0), image_bad_header, 0});
-  v.push_back({"planar: height 0", with(with(planar, 8, 0), 9, 0), image_bad_header, 0});
-  v.push_back({"planar: palette past entry 255", with(planar, 10, 250), image_bad_header, 0});
-  v.push_back({"planar: 257 colours", with(with(planar, 12, 1), 13, 1), image_bad_header, 0});
-  v.push_back({"planar: one pixel short", cut(planar, 1), image_truncated, 0});
-  v.push_back({"planar: wider than the file holds", with(planar, 7, 2), image_truncated, 0});
-  v.push_back({"pcx: version 3", with(pcx, 1, 3), image_unknown_format, 0});
-  v.push_back({"pcx: not run-length coded", with(pcx, 2, 0), image_unknown_format, 0});
-  v.push_back({"pcx: 4 bits a pixel", with(pcx, 3, 4), image_unknown_format, 0});
-  v.push_back({"pcx: three planes", with(pcx, 65, 3), image_unknown_format, 0});
-  v.push_back({"pcx: lines shorter than the image", with(with(pcx, 66, 20), 67, 1), image_bad_header, 0});
-  v.push_back({"pcx: right edge left of the left", with(with(pcx, 4, 0), 5, 2), image_bad_header, 0});
-  v.push_back({"pcx: no palette marker", with(pcx, pcx.size() - 769, 0x0B), image_unknown_format, 0});
-  v.push_back({"pcx: shorter than header and palette", Bytes(pcx.begin(), pcx.begin() + 600), image_truncated, 0});
-  v.push_back({"pcx: header cut short", Bytes(pcx.begin(), pcx.begin() + 100), image_truncated, 0});
+  v.push_back({"an empty file", {}, MX_IMAGE_UNKNOWN_FORMAT, 0});
+  v.push_back({"neither format", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0}, MX_IMAGE_UNKNOWN_FORMAT, 0});
+  v.push_back({"planar: header cut short", Bytes(planar.begin(), planar.begin() + 10), MX_IMAGE_TRUNCATED, 0});
+  v.push_back({"planar: version 2", with(planar, 4, 2), MX_IMAGE_UNKNOWN_FORMAT, 0});
+  v.push_back({"planar: width 0", with(with(planar, 6, 0), 7, 0), MX_IMAGE_BAD_HEADER, 0});
+  v.push_back({"planar: height 0", with(with(planar, 8, 0), 9, 0), MX_IMAGE_BAD_HEADER, 0});
+  v.push_back({"planar: palette past entry 255", with(planar, 10, 250), MX_IMAGE_BAD_HEADER, 0});
+  v.push_back({"planar: 257 colours", with(with(planar, 12, 1), 13, 1), MX_IMAGE_BAD_HEADER, 0});
+  v.push_back({"planar: one pixel short", cut(planar, 1), MX_IMAGE_TRUNCATED, 0});
+  v.push_back({"planar: wider than the file holds", with(planar, 7, 2), MX_IMAGE_TRUNCATED, 0});
+  v.push_back({"pcx: version 3", with(pcx, 1, 3), MX_IMAGE_UNKNOWN_FORMAT, 0});
+  v.push_back({"pcx: not run-length coded", with(pcx, 2, 0), MX_IMAGE_UNKNOWN_FORMAT, 0});
+  v.push_back({"pcx: 4 bits a pixel", with(pcx, 3, 4), MX_IMAGE_UNKNOWN_FORMAT, 0});
+  v.push_back({"pcx: three planes", with(pcx, 65, 3), MX_IMAGE_UNKNOWN_FORMAT, 0});
+  v.push_back({"pcx: lines shorter than the image", with(with(pcx, 66, 20), 67, 1), MX_IMAGE_BAD_HEADER, 0});
+  v.push_back({"pcx: right edge left of the left", with(with(pcx, 4, 0), 5, 2), MX_IMAGE_BAD_HEADER, 0});
+  v.push_back({"pcx: no palette marker", with(pcx, pcx.size() - 769, 0x0B), MX_IMAGE_UNKNOWN_FORMAT, 0});
+  v.push_back({"pcx: shorter than header and palette", Bytes(pcx.begin(), pcx.begin() + 600), MX_IMAGE_TRUNCATED, 0});
+  v.push_back({"pcx: header cut short", Bytes(pcx.begin(), pcx.begin() + 100), MX_IMAGE_TRUNCATED, 0});
   // Pixel data missing: the palette moves up and the last lines run out.
   Bytes short_data(pcx.begin(), pcx.begin() + 128 + 60);
   short_data.insert(short_data.end(), pcx.end() - 769, pcx.end());
-  v.push_back({"pcx: pixel data cut short", short_data, image_truncated, 0});
+  v.push_back({"pcx: pixel data cut short", short_data, MX_IMAGE_TRUNCATED, 0});
   // The last code of the first line made a run of 63: past the end of the line.
   auto break_line = [](Bytes b, int line) {
     size_t at = 128, last = 0;
@@ -210,9 +210,9 @@ std::vector<BadFile> bad_files() {
     b[last] = 0xC0 | 63;
     return b;
   };
-  v.push_back({"pcx: a run past the end of its line", break_line(imgtest::pcx_file(p, 300), 0), image_bad_run, 0});
+  v.push_back({"pcx: a run past the end of its line", break_line(imgtest::pcx_file(p, 300), 0), MX_IMAGE_BAD_RUN, 0});
   // On the last line: the bands of six lines before it are written already.
-  v.push_back({"pcx: a run past the end of the last line", break_line(imgtest::pcx_file(p, 300), 19), image_bad_run, 18});
+  v.push_back({"pcx: a run past the end of the last line", break_line(imgtest::pcx_file(p, 300), 19), MX_IMAGE_BAD_RUN, 18});
   return v;
 }
 
@@ -228,7 +228,7 @@ TEST_F(ImageTest, BadFilesGiveTheirResultAndLeaveTheRestUntouched) {
     m().clear_port_log();
     ImageFile image;
     uint16_t result = mx_open_image(&image, path.c_str());
-    if (result == image_ok) result = mx_read_image(&image, 9, 13, 0, 320, 200);
+    if (result == MX_IMAGE_OK) result = mx_read_image(&image, 9, 13, 0, 320, 200);
     EXPECT_EQ(result, b.result);
     EXPECT_EQ(image.file, nullptr) << "the file is closed";
     ASSERT_TRUE(matches(want));
@@ -262,8 +262,8 @@ TEST_F(ImageTest, ImagesLargerThanTheTargetAreRefusedBeforeAnythingIsWritten) {
       const Planes before = snapshot();
       m().clear_port_log();
       ImageFile image;
-      ASSERT_EQ(mx_open_image(&image, path.c_str()), image_ok);
-      EXPECT_EQ(mx_read_image(&image, int16_t(t.x), int16_t(t.y), t.page, uint16_t(t.width), uint16_t(t.height)), image_too_large);
+      ASSERT_EQ(mx_open_image(&image, path.c_str()), MX_IMAGE_OK);
+      EXPECT_EQ(mx_read_image(&image, int16_t(t.x), int16_t(t.y), t.page, uint16_t(t.width), uint16_t(t.height)), MX_IMAGE_TOO_LARGE);
       EXPECT_EQ(image.file, nullptr);
       EXPECT_TRUE(matches(before));
       EXPECT_TRUE(m().port_log().empty());
@@ -273,7 +273,7 @@ TEST_F(ImageTest, ImagesLargerThanTheTargetAreRefusedBeforeAnythingIsWritten) {
     check_load(path, p, 0, 0, uint16_t(65536 - 6 * 10), 24, 10);
   }
   ImageFile image;
-  EXPECT_EQ(mx_open_image(&image, (dir_ + "/NO-SUCH.PCX").c_str()), image_cannot_open);
+  EXPECT_EQ(mx_open_image(&image, (dir_ + "/NO-SUCH.PCX").c_str()), MX_IMAGE_CANNOT_OPEN);
   EXPECT_EQ(image.file, nullptr);
 }
 

@@ -70,7 +70,7 @@ class MximgTest : public mxtest::SimTest {
   // What the monitor shows after the program loaded the file at (x, y) and its colours.
   const sim::Frame& load_and_show(const std::string& path, int x, int y) {
     uint8_t palette[768] = {};
-    EXPECT_EQ(mx_load_image(path.c_str(), int16_t(x), int16_t(y), 0, palette), image_ok) << path;
+    EXPECT_EQ(mx_load_image(path.c_str(), int16_t(x), int16_t(y), 0, palette), MX_IMAGE_OK) << path;
     mx_put_palette_raw(palette, 256, 0);
     m().run_to_next_retrace_start();
     m().run_to_next_retrace_start();
@@ -133,7 +133,7 @@ TEST_F(MximgTest, APictureOfManyColoursIsQuantisedToTheNearestOfAtMostN) {
     const auto r = mximg({"--colours", std::to_string(n), dir_ / "many.png", dir_ / "MANY.PLI"});
     ASSERT_EQ(r.status, 0) << r.err;
     ImageFile image;
-    ASSERT_EQ(mx_open_image(&image, (dir_ / "MANY.PLI").c_str()), image_ok);
+    ASSERT_EQ(mx_open_image(&image, (dir_ / "MANY.PLI").c_str()), MX_IMAGE_OK);
     EXPECT_LE(image.palette_count, n);
     mx_close_image(&image);
     const sim::Frame& f = load_and_show(dir_ / "MANY.PLI", 0, 0);
@@ -192,8 +192,8 @@ TEST_F(MximgTest, TransparentPixelsBecomeColourZero) {
   ASSERT_TRUE(write_rgba_png(dir_ / "holes.png", 12, 8, argb));
   ASSERT_EQ(mximg({dir_ / "holes.png", dir_ / "HOLES.PLI"}).status, 0);
   ImageFile image;
-  ASSERT_EQ(mx_open_image(&image, (dir_ / "HOLES.PLI").c_str()), image_ok);
-  ASSERT_EQ(mx_read_image(&image, 0, 0, 0, 320, 200), image_ok);
+  ASSERT_EQ(mx_open_image(&image, (dir_ / "HOLES.PLI").c_str()), MX_IMAGE_OK);
+  ASSERT_EQ(mx_read_image(&image, 0, 0, 0, 320, 200), MX_IMAGE_OK);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 12; ++x) {
       const uint8_t k = m().vga().page_pixel(0, 80, x, y);
