@@ -160,11 +160,6 @@ void VgaMemory::write_any(uint16_t a, uint8_t value) {
     off = a & 0xFFFE;
     enabled &= (a & 1) ? 0x0A : 0x05;
   }
-  if (store_path_ == StorePath::direct) {
-    for (int p = 0; p < 4; ++p)
-      if (enabled & (1 << p)) planes_[p][off] = value;
-    return;
-  }
   for (int p = 0; p < 4; ++p)
     if (enabled & (1 << p)) planes_[p][off] = stored(p, value);
 }

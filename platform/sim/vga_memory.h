@@ -74,7 +74,7 @@ class VgaMemory {
     store_path_ = pipeline_path_ == StorePath::direct && one ? StorePath::one_plane_direct : pipeline_path_;
     if (one) one_plane_ = planes_[__builtin_ctz(map_mask_)];
   }
-  void write_any(uint16_t cpu_offset, uint8_t value);
+  void write_any(uint16_t cpu_offset, uint8_t value);  // through the whole pipeline, any addressing
   uint8_t stored(int p, uint8_t value) const;  // the byte a store of value puts into plane p, unchained
   void load_latches(uint16_t off) {
     for (int p = 0; p < 4; ++p) latch_[p] = planes_[p][off];
