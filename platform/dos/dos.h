@@ -23,6 +23,10 @@ FarAddress dos_system_vector(uint8_t n);
 // 08h is one of them).
 [[noreturn]] void dos_exit(uint8_t code);
 
+// Text to a DOS handle (INT 21h AH=40h), each "\n" as CR LF, as DOS text lines end; false unless
+// every byte was written.
+bool dos_write_text(uint16_t handle, const char* text, uint32_t n);
+
 // The interrupt vectors the platform's own handlers take at start-up, and give back at exit.
 constexpr uint8_t kDivideErrorVector = 0x00;
 constexpr uint8_t kCtrlBreakVector = 0x1B;

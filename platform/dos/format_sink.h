@@ -6,15 +6,28 @@
 
 namespace dos_format {
 
-// Output that counts every character but stores only what fits, leaving room for the zero.
+// Output that counts every character. Into a buffer, it stores only what fits, leaving room for
+// the zero; to a stream (`emit` set), it hands the text on each time its buffer is full.
 struct Sink {
   char* buffer;
   size_t size;
   size_t length;
+  void (*emit)(void* context, const char* text, size_t n) = nullptr;
+  void* context = nullptr;
+  size_t pending = 0;
 
   void put(char c) {
-    if (size != 0 && length < size - 1) buffer[length] = c;
+    if (emit) {
+      buffer[pending++] = c;
+      if (pending == size) flush();
+    } else if (size != 0 && length < size - 1) {
+      buffer[length] = c;
+    }
     ++length;
+  }
+  void flush() {
+    if (emit && pending != 0) emit(context, buffer, pending);
+    pending = 0;
   }
   void repeat(char c, int n) {
     for (; n > 0; --n) put(c);

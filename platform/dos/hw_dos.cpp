@@ -198,19 +198,4 @@ uint8_t hw_bios_shift_state(void) {
   return static_cast<uint8_t>(ax);
 }
 
-static void dos_write(const char* text, uint16_t n) {
-  uint32_t ax = 0x4000, bx = 1, cx = n;
-  asm volatile("int $0x21" : "+a"(ax), "+b"(bx), "+c"(cx) : "d"(text) : "memory", "cc");
-}
-
-// Text lines end in CR LF under DOS: each LF goes out after a CR.
-void hw_write_stdout(const char* text, uint16_t n) {
-  uint16_t start = 0;
-  for (uint16_t i = 0; i < n; ++i) {
-    if (text[i] != '\n') continue;
-    if (i > start) dos_write(text + start, static_cast<uint16_t>(i - start));
-    dos_write("\r\n", 2);
-    start = static_cast<uint16_t>(i + 1);
-  }
-  if (n > start) dos_write(text + start, static_cast<uint16_t>(n - start));
-}
+void hw_write_stdout(const char* text, uint16_t n) { dos_write_text(1, text, n); }

@@ -75,10 +75,7 @@ void put_text(Sink& out, const Conversion& conv, const char* text, int length) {
 
 enum class Length { kInt, kChar, kShort, kLong, kLongLong, kLongDouble };
 
-}  // namespace
-
-int format_into(char* buffer, size_t size, const char* format, va_list args) {
-  Sink out = {buffer, size, 0};
+void format(Sink& out, const char* format, va_list args) {
   for (const char* p = format; *p != 0; ++p) {
     if (*p != '%') {
       out.put(*p);
@@ -192,6 +189,22 @@ int format_into(char* buffer, size_t size, const char* format, va_list args) {
       if (c == 0) break;
     }
   }
+}
+
+}  // namespace
+
+int format_into(char* buffer, size_t size, const char* format_text, va_list args) {
+  Sink out = {buffer, size, 0};
+  format(out, format_text, args);
   if (size != 0) buffer[out.length < size ? out.length : size - 1] = 0;
+  return static_cast<int>(out.length);
+}
+
+int format_to(void (*emit)(void* context, const char* text, size_t n), void* context, const char* format_text,
+              va_list args) {
+  char chunk[128];
+  Sink out = {chunk, sizeof chunk, 0, emit, context, 0};
+  format(out, format_text, args);
+  out.flush();
   return static_cast<int>(out.length);
 }

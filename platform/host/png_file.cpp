@@ -2,7 +2,9 @@
 
 #include "platform/host/output_file.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -15,9 +17,13 @@ namespace host {
 bool write_png(const std::string& path, uint32_t width, uint32_t height, const uint32_t* rgb, std::string& error) {
   const OutputFile out = output_file(path);
   const std::string& temp = out.write_path;
-  FILE* f = std::fopen(temp.c_str(), "wb");
+  // open and fdopen, not fopen: a program's link wraps fopen so that the program reaches only its
+  // drive C:, and the runner's outputs go wherever the user asked.
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
   if (!f) {
     error = path + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

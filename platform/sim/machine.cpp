@@ -1,6 +1,7 @@
 #include "platform/sim/machine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace sim {
@@ -17,6 +18,7 @@ void Machine::reset() {
   pic_.reset();
   keyboard_.reset();
   kbc_.reset();
+  drive_.reset();
   kbc_time_ = KeyboardController::kNoEvent;
   bda_ = BiosDataArea();
   for (auto& v : ivt_) v = nullptr;
@@ -308,6 +310,24 @@ bool Machine::key_waiting() {
   bool w = keyboard_.waiting();
   end();
   return w;
+}
+
+int Machine::dos_open(const char* path, const FileMode& mode) {
+  begin(costs_.dos_call);
+  int fd = drive_.open(path, mode);
+  int error = errno;
+  end();
+  errno = error;
+  return fd;
+}
+
+int Machine::dos_remove(const char* path) {
+  begin(costs_.dos_call);
+  int result = drive_.remove(path);
+  int error = errno;
+  end();
+  errno = error;
+  return result;
 }
 
 // INT 16h AH=00h: the BIOS waits with interrupts enabled, halting until the next one, for its

@@ -12,6 +12,7 @@
 #include "platform/sim/bios.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/cost_table.h"
+#include "platform/sim/dos_drive.h"
 #include "platform/sim/keyboard.h"
 #include "platform/sim/keyboard_controller.h"
 #include "platform/sim/pic.h"
@@ -77,6 +78,10 @@ class Machine {
   hw_isr get_interrupt_vector(uint8_t n);
   void set_interrupt_vector(uint8_t n, hw_isr handler);
   bool key_waiting();
+  // DOS's file services on drive C: (dos_drive.h): a host file descriptor or -1, and 0 or -1,
+  // with errno set on failure. The C library's fopen and remove of a program reach these.
+  int dos_open(const char* path, const FileMode& mode);
+  int dos_remove(const char* path);
   uint16_t bios_read_key();
   bool bios_peek_key(uint16_t* key);
   uint8_t bios_shift_state();
@@ -90,6 +95,7 @@ class Machine {
   Pic& pic() { return pic_; }
   Keyboard& keyboard() { return keyboard_; }  // the BIOS's key buffer
   KeyboardController& keyboard_controller() { return kbc_; }
+  DosDrive& drive() { return drive_; }  // drive C:, the current folder after reset()
   BiosDataArea& bda() { return bda_; }
   bool interrupts_enabled() const { return if_; }
   int interrupt_depth() const { return depth_; }
@@ -208,6 +214,7 @@ class Machine {
   Pic pic_;
   Keyboard keyboard_;
   KeyboardController kbc_;
+  DosDrive drive_;
   BiosDataArea bda_;
   hw_isr ivt_[256] = {};
   bool if_ = true;

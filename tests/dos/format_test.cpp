@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/dos/format.h"
 
@@ -157,6 +158,51 @@ TEST(DosFormat, HoldsHugeWidthsAndPrecisions) {
   EXPECT_EQ(ours(8, "%99999999999d", 7), "32767:       ");
   EXPECT_EQ(ours(8, "%.99999999999d", 7), "32767:0000000");
   EXPECT_EQ(ours(8, "%*d", INT_MIN, 7), "32767:7      ");
+}
+
+}  // namespace
+
+namespace {
+
+struct Pieces {
+  std::string text;
+  int count = 0;
+};
+
+void collect(void* context, const char* text, size_t n) {
+  auto* p = static_cast<Pieces*>(context);
+  p->text.append(text, n);
+  ++p->count;
+}
+
+std::string host_text(const char* format, ...) {
+  std::vector<char> buffer(4096);
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(buffer.data(), buffer.size(), format, args);
+  va_end(args);
+  return std::string(buffer.data(), n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+int streamed(Pieces& p, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = format_to(collect, &p, format, args);
+  va_end(args);
+  return n;
+}
+
+// printf's way out: the same text as into a buffer, however long, handed on in pieces.
+TEST(DosFormat, StreamedTextIsTheBufferedTextInPieces) {
+  std::string long_text(1000, 'x');
+  Pieces p;
+  int n = streamed(p, "%s|%8d|%-300s|%#x|%.2f", long_text.c_str(), -70, "left", 0xBEEFu, 2.5);
+  EXPECT_EQ(p.text, host_text("%s|%8d|%-300s|%#x|%.2f", long_text.c_str(), -70, "left", 0xBEEFu, 2.5));
+  EXPECT_EQ(n, static_cast<int>(p.text.size()));
+  EXPECT_GT(p.count, 5);
+  Pieces none;
+  EXPECT_EQ(streamed(none, "%s", ""), 0);
+  EXPECT_EQ(none.count, 0) << "nothing to hand on, no call";
 }
 
 }  // namespace
