@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@
 
 namespace {
 
-constexpr uint16_t kEscapeKey = 0x011B;  // what the virtual PC presses when the run is to end
+constexpr uint8_t kEscapeCode = 0x01;  // the key the runner presses when the run is to end
+
+sim::Time virtual_time(double seconds) { return static_cast<sim::Time>(seconds * static_cast<double>(sim::kPicosPerSecond)); }
 
 std::string program_name(int argc, char** argv) {
   if (argc < 1 || !argv[0] || !*argv[0]) return "mxdemo";
@@ -24,13 +28,16 @@ std::string program_name(int argc, char** argv) {
   return slash == std::string::npos ? s : s.substr(slash + 1);
 }
 
-// Everything that happens at the end of a displayed frame: recording, showing, pacing, and the
-// ways a run is asked to end.
+// Everything that happens at the end of a displayed frame: recording, showing, pacing, the keys
+// typed in the window, and the ways a run is asked to end.
 class FrameHost {
  public:
-  FrameHost(const std::string& name, const host::RunnerOptions& o, host::Recorder& rec, host::Window* window)
-      : name_(name), rec_(rec), window_(window), frames_limit_(o.frames) {
-    if (o.seconds > 0) seconds_limit_ = static_cast<sim::Time>(o.seconds * static_cast<double>(sim::kPicosPerSecond));
+  FrameHost(const std::string& name, const host::RunnerOptions& o, host::Recorder& rec, host::Window* window,
+            std::function<void(int)> end_run)
+      : name_(name), rec_(rec), window_(window), frames_limit_(o.frames), timeout_seconds_(o.timeout),
+        end_run_(std::move(end_run)) {
+    if (o.seconds > 0) seconds_limit_ = virtual_time(o.seconds);
+    if (o.timeout > 0) timeout_ = virtual_time(o.timeout);
   }
 
   void on_frame(const sim::Frame& f) {
@@ -44,9 +51,9 @@ class FrameHost {
       window_->present(f);
       host::WindowInput in;
       window_->poll(in);
-      for (uint16_t k : in.keys) {
-        m.inject_key(k);
-        end_of_recording();
+      for (const host::KeyEvent& k : in.keys) {
+        m.key_event(m.now(), k.code, k.extended, k.down);
+        if (k.down) stop_recording();  // the run asked for is the one up to the first key typed
       }
       if (in.close) {
         if (close_requested_) {
@@ -64,8 +71,12 @@ class FrameHost {
     }
     if (!limit_reached_ && ((frames_limit_ && frames_ >= frames_limit_) || (seconds_limit_ && f.completed_at >= seconds_limit_))) {
       limit_reached_ = true;
-      m.inject_key(kEscapeKey);
-      end_of_recording();
+      press_escape();
+    }
+    if (timeout_ && pressed_ && f.completed_at >= pressed_at_ + timeout_) {
+      std::fprintf(stderr, "%s: the program did not end within %g virtual seconds of the key press: ending it (--timeout)\n",
+                   name_.c_str(), timeout_seconds_);
+      end_run_(host::kTimeoutStatus);
     }
   }
 
@@ -77,11 +88,20 @@ class FrameHost {
       std::fprintf(stderr, "%s: %s: pressing a key for the program (Ctrl-C again ends at once)\n", name_.c_str(), why);
       told_ = true;
     }
-    sim::machine().inject_key(kEscapeKey);
+    press_escape();
+  }
+  // Escape, down and up again, as a user would type it: through the keyboard, so that a program
+  // with a keyboard handler of its own sees it too.
+  void press_escape() {
+    sim::Machine& m = sim::machine();
+    if (!pressed_) pressed_at_ = m.now();
+    pressed_ = true;
+    m.key_event(m.now(), kEscapeCode, false, true);
+    m.key_event(m.now() + virtual_time(host::kTapSeconds), kEscapeCode, false, false);
     end_of_recording();
   }
-  // Once a key has been pressed the program is shutting down: what it shows then is not part of
-  // the run that was asked for.
+  // Once the runner has pressed its key the program is shutting down: what it shows then is not
+  // part of the run that was asked for.
   void end_of_recording() {
     stop_recording();
     if (!window_) sim::machine().vga().set_rendering(false);
@@ -95,10 +115,15 @@ class FrameHost {
   uint64_t frames_ = 0;
   uint64_t frames_limit_ = 0;
   sim::Time seconds_limit_ = 0;
+  sim::Time timeout_ = 0;
+  double timeout_seconds_ = 0;
+  std::function<void(int)> end_run_;
   bool recording_ = true;
   bool limit_reached_ = false;
   bool close_requested_ = false;
   bool told_ = false;
+  bool pressed_ = false;
+  sim::Time pressed_at_ = 0;
   int signals_seen_ = 0;
 };
 
@@ -127,8 +152,12 @@ int run_program(int (*program)(void), int argc, char** argv) {
   // what was half written), even one that comes before the program has started.
   host::install_signal_handlers(name.c_str());
 
-  // The user's outputs are checked before anything else happens, so that a mistyped path costs
-  // nothing and leaves nothing.
+  // The user's folders and outputs are checked before anything else happens, so that a mistyped
+  // path costs nothing and leaves nothing.
+  if (!o.drive_c.empty()) {
+    sim::DosDrive probe;
+    if (!probe.set_root(o.drive_c, error)) return usage_error(name, "--drive-c " + error);
+  }
   host::Recorder recorder;
   if (o.records() && !recorder.prepare(o.gif, o.png, o.frames_dir, error)) return usage_error(name, error);
 
@@ -154,28 +183,36 @@ int run_program(int (*program)(void), int argc, char** argv) {
 
   sim::Machine& m = sim::machine();
   m.reset();
+  if (!m.drive().set_root(o.drive_c.empty() ? "." : o.drive_c, error)) return usage_error(name, "--drive-c " + error);
   m.set_stdout_echo(true);
   if (headless && !recorder.active()) m.vga().set_rendering(false);  // timing and events only: fastest
 
-  FrameHost frame_host(name, o, recorder, window.is_open() ? &window : nullptr);
+  for (const host::ScriptedKey& k : o.keys) m.key_event(virtual_time(k.seconds), k.code, k.extended, k.down);
+
+  // The end of a run, whether the program returned or --timeout ended it.
+  auto finish = [&](int status) {
+    window.close();
+    // The program's report ends without a newline; on a shared terminal, what follows on
+    // standard error must not run on from it, nor must the shell's prompt.
+    const std::string& out = m.stdout_text();
+    bool line_open = !out.empty() && out.back() != '\n' && isatty(STDOUT_FILENO) && isatty(STDERR_FILENO);
+    if (line_open) std::fputc('\n', stderr);
+    std::vector<std::string> written;
+    std::string why;
+    if (!recorder.finish(written, why)) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
+      if (status == 0) status = 1;
+    }
+    for (const std::string& w : written) std::fprintf(stderr, "%s: wrote %s\n", name.c_str(), w.c_str());
+    host::remove_signal_handlers();
+    return status;
+  };
+  // A program ended by --timeout is in the middle of its own code: the process ends from here.
+  FrameHost frame_host(name, o, recorder, window.is_open() ? &window : nullptr,
+                       [&finish](int status) { std::exit(finish(status)); });
   m.vga().set_frame_listener([&frame_host](const sim::Frame& f) { frame_host.on_frame(f); });
 
   int status = program();
   m.vga().set_frame_listener(nullptr);
-  window.close();
-
-  // The program's report ends without a newline; on a shared terminal, what follows on standard
-  // error must not run on from it, nor must the shell's prompt.
-  const std::string& out = m.stdout_text();
-  bool line_open = !out.empty() && out.back() != '\n' && isatty(STDOUT_FILENO) && isatty(STDERR_FILENO);
-  if (line_open) std::fputc('\n', stderr);
-
-  std::vector<std::string> written;
-  if (!recorder.finish(written, error)) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
-    if (status == 0) status = 1;
-  }
-  for (const std::string& w : written) std::fprintf(stderr, "%s: wrote %s\n", name.c_str(), w.c_str());
-  host::remove_signal_handlers();
-  return status;
+  return finish(status);
 }

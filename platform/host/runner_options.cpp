@@ -117,6 +117,18 @@ const std::vector<Option>& option_table() {
          s.o.scale = static_cast<int>(k);
          return s.o.scale_given = true;
        }},
+      {"keys", "SCRIPT", "keys for the program at virtual times: TIME:KEY+ down, TIME:KEY- up, TIME:KEY both",
+       [](ParseState& s, const std::string& v, std::string& e) { return parse_key_script(v, kMaxSeconds, s.o.keys, e); }},
+      {"timeout", "S", "end the program S virtual seconds after the runner's key if it has not ended",
+       [](ParseState& s, const std::string& v, std::string& e) {
+         if (!parse_seconds(v, s.o.timeout)) {
+           e = "--timeout needs a number of seconds above 0 and at most " + whole(kMaxSeconds) + ", not '" + v + "'";
+           return false;
+         }
+         return true;
+       }},
+      {"drive-c", "DIR", "the folder that is the program's drive C: (default: the current folder)",
+       [](ParseState& s, const std::string& v, std::string& e) { return set_path(s.o.drive_c, "drive-c", v, e); }},
   };
   return table;
 }
@@ -235,8 +247,13 @@ std::string runner_usage(const std::string& name) {
          "and without --gif, --png or --frames-dir, it is recorded to " +
          name + ".gif and " + name +
          ".png\n"
-         "in the current folder. A key in the window, closing the window, Ctrl-C or SIGTERM press a\n"
-         "key for the program, which then shuts down; a second Ctrl-C ends at once.\n";
+         "in the current folder. The end of --seconds or --frames, closing the window, Ctrl-C or SIGTERM\n"
+         "press Escape for the program, which then shuts down; a second Ctrl-C ends at once, and\n"
+         "--timeout ends a program that has not ended S virtual seconds later (exit status " +
+         std::to_string(kTimeoutStatus) + ").\n"
+         "Keys typed in the window reach the program as on a PC keyboard; the first one ends the\n"
+         "recording. --keys names the keys as the README lists them, for example\n"
+         "--keys \"0.5:Right+,0.9:Right-,2:Escape\" (a key named alone goes up again 0.1 s later).\n";
 }
 
 }  // namespace host

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/host/key_script.h"
 
 namespace host {
 
@@ -16,6 +19,9 @@ struct RunnerOptions {
   uint64_t frames = 0;       // --frames N: a key is pressed after N displayed frames (0: not given)
   int scale = 2;             // --scale K: window of K x 320 by K x 240 pixels
   bool scale_given = false;
+  std::vector<ScriptedKey> keys;  // --keys SCRIPT: keys going down and up at virtual times
+  double timeout = 0;        // --timeout S: the program is ended S virtual seconds after the runner's key (0: never)
+  std::string drive_c;       // --drive-c DIR: the program's drive C: (empty: the current folder)
 
   bool records() const { return !gif.empty() || !png.empty() || !frames_dir.empty(); }
   bool limited() const { return seconds > 0 || frames > 0; }
@@ -27,6 +33,7 @@ constexpr double kMaxSeconds = 1e6;        // about eleven and a half virtual da
 constexpr uint64_t kMaxFrames = 100000000; // about 16 virtual days at 70 Hz
 constexpr int kMaxScale = 16;
 constexpr double kDefaultHeadlessSeconds = 5;  // a headless run given neither --seconds nor --frames
+constexpr int kTimeoutStatus = 124;        // the exit status of a program ended by --timeout
 
 // Fills `options` from argv[1..]. On error, `error` holds a one-line message (without the
 // program name).

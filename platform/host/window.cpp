@@ -1,5 +1,7 @@
 #include "platform/host/window.h"
 
+#include "platform/host/scan_codes.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -140,81 +142,12 @@ void Window::poll(WindowInput& in) {
       // second one. A quit of its own (the session ending) is a close.
       if (!quit_follows_close_) in.close = true;
       quit_follows_close_ = false;
-    } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-      uint16_t k = bios_key_word(e.key.keysym.scancode, e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0);
-      if (k) in.keys.push_back(k);
+    } else if ((e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_KEYUP) {
+      // By the key's place, not its letter: the PC's keyboard is the US one, whatever the host's.
+      if (const PcKey* k = pc_key_of_sdl(e.key.keysym.scancode))
+        in.keys.push_back(KeyEvent{k->code, k->extended, e.type == SDL_KEYDOWN});
     }
   }
-}
-
-uint16_t bios_key_word(int scancode, int keycode, bool shift) {
-  switch (scancode) {
-    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL:
-    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI:
-    case SDL_SCANCODE_CAPSLOCK: case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_SCROLLLOCK:
-    case SDL_SCANCODE_MODE:
-      return 0;
-    default:
-      break;
-  }
-  // PC/XT scan codes of the main block, in SDL's order (which follows the USB usage table).
-  static const uint8_t letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-                                      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-  uint8_t scan = 0;
-  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
-    scan = letters[scancode - SDL_SCANCODE_A];
-  } else if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) {
-    scan = static_cast<uint8_t>(0x02 + (scancode - SDL_SCANCODE_1));
-  } else if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
-    scan = static_cast<uint8_t>(0x3B + (scancode - SDL_SCANCODE_F1));
-  } else {
-    switch (scancode) {
-      case SDL_SCANCODE_ESCAPE: scan = 0x01; break;
-      case SDL_SCANCODE_MINUS: scan = 0x0C; break;
-      case SDL_SCANCODE_EQUALS: scan = 0x0D; break;
-      case SDL_SCANCODE_BACKSPACE: scan = 0x0E; break;
-      case SDL_SCANCODE_TAB: scan = 0x0F; break;
-      case SDL_SCANCODE_LEFTBRACKET: scan = 0x1A; break;
-      case SDL_SCANCODE_RIGHTBRACKET: scan = 0x1B; break;
-      case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: scan = 0x1C; break;
-      case SDL_SCANCODE_SEMICOLON: scan = 0x27; break;
-      case SDL_SCANCODE_APOSTROPHE: scan = 0x28; break;
-      case SDL_SCANCODE_GRAVE: scan = 0x29; break;
-      case SDL_SCANCODE_BACKSLASH: scan = 0x2B; break;
-      case SDL_SCANCODE_COMMA: scan = 0x33; break;
-      case SDL_SCANCODE_PERIOD: scan = 0x34; break;
-      case SDL_SCANCODE_SLASH: scan = 0x35; break;
-      case SDL_SCANCODE_SPACE: scan = 0x39; break;
-      case SDL_SCANCODE_F11: scan = 0x57; break;
-      case SDL_SCANCODE_F12: scan = 0x58; break;
-      case SDL_SCANCODE_HOME: scan = 0x47; break;
-      case SDL_SCANCODE_UP: scan = 0x48; break;
-      case SDL_SCANCODE_PAGEUP: scan = 0x49; break;
-      case SDL_SCANCODE_LEFT: scan = 0x4B; break;
-      case SDL_SCANCODE_RIGHT: scan = 0x4D; break;
-      case SDL_SCANCODE_END: scan = 0x4F; break;
-      case SDL_SCANCODE_DOWN: scan = 0x50; break;
-      case SDL_SCANCODE_PAGEDOWN: scan = 0x51; break;
-      case SDL_SCANCODE_INSERT: scan = 0x52; break;
-      case SDL_SCANCODE_DELETE: scan = 0x53; break;
-      default: break;
-    }
-  }
-  uint8_t ch = 0;
-  if (keycode == SDLK_ESCAPE) {
-    ch = 0x1B;
-  } else if (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) {
-    ch = 0x0D;
-  } else if (keycode == SDLK_BACKSPACE) {
-    ch = 0x08;
-  } else if (keycode == SDLK_TAB) {
-    ch = 0x09;
-  } else if (keycode >= 0x20 && keycode < 0x7F) {
-    ch = static_cast<uint8_t>(keycode);
-    if (shift && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
-  }
-  if (scan == 0 && ch == 0) scan = 0xFF;  // an unknown key still counts as a keystroke
-  return static_cast<uint16_t>(scan << 8 | ch);
 }
 
 }  // namespace host

@@ -1,5 +1,5 @@
 // The emulated monitor in a window (SDL2): every finished frame is shown once, stretched to the
-// monitor's 4:3 picture; key presses and the window's close button come back as input.
+// monitor's 4:3 picture; keys going down and up and the window's close button come back as input.
 //
 // Frames go straight into the window's surface, stretched here by whole pixels (a column map,
 // and rows copied where the stretch repeats them): far cheaper than a general scaler or a
@@ -20,9 +20,17 @@ namespace host {
 // An X11 or Wayland session is named in the environment.
 bool display_named();
 
+// A key of the PC keyboard going down or up (scan_codes.h); the host's own repeats of a held key
+// are not passed on: the virtual keyboard repeats it itself.
+struct KeyEvent {
+  uint8_t code;   // set 1 make code
+  bool extended;  // sent after E0h
+  bool down;
+};
+
 struct WindowInput {
-  std::vector<uint16_t> keys;  // BIOS key words (scan code << 8 | character) of the keys pressed
-  bool close = false;          // the window's close button, or the session asked the window to go
+  std::vector<KeyEvent> keys;
+  bool close = false;  // the window's close button, or the session asked the window to go
 };
 
 class Window {
@@ -49,10 +57,5 @@ class Window {
   uint32_t column_source_width_ = 0;
   bool quit_follows_close_ = false;
 };
-
-// The BIOS key word for a key (SDL scancode and keycode): the PC/XT scan code in the high byte,
-// the character in the low byte (0 for keys without one). 0 for keys the BIOS does not buffer
-// (Shift, Ctrl, Alt and the lock keys on their own).
-uint16_t bios_key_word(int sdl_scancode, int sdl_keycode, bool shift);
 
 }  // namespace host

@@ -23,7 +23,10 @@
 # 10. headless: the break handlers, raised by hand (BREAKS.COM), make a key wait;
 # 11. headless: a divide error with the retrace timer and the key table installed (FAULT.COM)
 #     ends the program with a message and every vector given back;
-# 12. headless: the benchmark (BENCH.COM), each drawing routine, text and the palette load beside
+# 12. headless: the C library's files (FILES.COM) on a drive with a file and a subfolder: its
+#     report the virtual PC's of the same program (files-runner) line for line, the drive left
+#     as it was;
+# 13. headless: the benchmark (BENCH.COM), each drawing routine, text and the palette load beside
 #     a hand-written loop doing the same bus work, the ratios held to what the build reaches.
 # Every DOSBox run and every wait has a time limit.
 #   run_dosbox.sh DOS_BUILD_DIR HOST_BUILD_DIR
@@ -35,7 +38,7 @@ for tool in dosbox Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "run_dosbox: $tool is missing (scripts/setup-deps.sh installs it)" >&2; exit 1; }
 done
 tools=$host_build/tests/dos
-for tool in test-card-sim demo-frames-sim frame-compare; do
+for tool in test-card-sim demo-frames-sim frame-compare files-runner; do
   [ -x "$tools/$tool" ] || { echo "run_dosbox: $tools/$tool is missing (make build makes it)" >&2; exit 1; }
 done
 
@@ -527,7 +530,39 @@ else
   fail "divide error: DOSBox did not finish within 60 s"
 fi
 
-# ---- 12. The benchmark ------------------------------------------------------------------------
+# ---- 12. Files --------------------------------------------------------------------------------
+# The same program on both PCs, on the same drive: DATA.BIN (300 bytes, byte i = (7 i + 3) mod
+# 256) and SUB\INNER.TXT. The report says what each call gave; the two must be the same text.
+files_drive() {  # folder
+  mkdir -p "$1/SUB"
+  LC_ALL=C awk 'BEGIN { for (i = 0; i < 300; i++) printf "%c", (7 * i + 3) % 256 }' > "$1/DATA.BIN"
+  printf 'inner' > "$1/SUB/INNER.TXT"
+}
+mkdir -p "$work/files-sim"
+files_drive "$work/files-sim"
+"$tools/files-runner" --headless --drive-c "$work/files-sim" > "$work/files-sim.txt" 2>"$work/files-sim.err" || true
+dir=$(prepare files FILES)
+files_drive "$dir/c"
+start_dosbox "$dir"
+if wait_dosbox 60; then
+  if [ "$(wc -c < "$dir/c/DATA.BIN")" != 300 ]; then
+    fail "files: the drive's DATA.BIN is not the 300 bytes it should be"
+  elif cmp -s <(tr -d '\r' < "$dir/c/OUT.TXT") "$work/files-sim.txt"; then
+    pass "files: FILES.COM's report is the virtual PC's, $(wc -l < "$work/files-sim.txt") lines"
+  else
+    fail "files: FILES.COM's report differs from the virtual PC's: $(diff <(tr -d '\r' < "$dir/c/OUT.TXT") "$work/files-sim.txt" | head -6 | tr '\n' ';')"
+  fi
+  if [ -e "$dir/c/NEW.TXT" ] || [ "$(cat "$dir/c/SUB/INNER.TXT")" != inner ]; then
+    fail "files: the drive was not left as it was"
+  else
+    pass "files: the drive left as it was (the file the program made and removed is gone)"
+  fi
+  check_exit_zero "$dir" "files"
+else
+  fail "files: DOSBox did not finish within 60 s"
+fi
+
+# ---- 13. The benchmark ------------------------------------------------------------------------
 # With a fixed number of cycles per millisecond DOSBox's interval timer counts instructions (and
 # the cycles it charges a port access), so each ratio is one of instruction counts. The limits
 # are what this build reaches with a margin of about 3% for the emulator's retrace timing, which

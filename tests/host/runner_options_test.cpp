@@ -49,6 +49,21 @@ TEST(RunnerOptions, ValuesFollowTheOptionOrAnEqualsSign) {
   EXPECT_DOUBLE_EQ(s.seconds, 0.5);
 }
 
+TEST(RunnerOptions, KeysTimeoutAndDriveTakeTheirValues) {
+  host::RunnerOptions o;
+  std::string error;
+  ASSERT_EQ(parse({"--keys", "0.5:Right+,0.9:Right-", "--timeout=2.5", "--drive-c", "games/c"}, o, error),
+            host::ParseResult::run)
+      << error;
+  ASSERT_EQ(o.keys.size(), 2u);
+  EXPECT_EQ(o.keys[0].code, 0x4D);
+  EXPECT_TRUE(o.keys[0].extended);
+  EXPECT_FALSE(o.keys[1].down);
+  EXPECT_DOUBLE_EQ(o.timeout, 2.5);
+  EXPECT_EQ(o.drive_c, "games/c");
+  EXPECT_FALSE(o.limited()) << "keys and a timeout are no limit of the run";
+}
+
 TEST(RunnerOptions, HelpWinsOverWhatFollows) {
   host::RunnerOptions o;
   std::string error;
@@ -91,6 +106,13 @@ TEST(RunnerOptions, MistakesAreRefusedWithAOneLineReason) {
       {{"--scale", "17"}, "17"},
       {{"--scale", ""}, "--scale"},
       {{"--seconds", "2", "--frames", "10"}, "--frames"},
+      {{"--keys", "1:Rihgt"}, "Rihgt"},
+      {{"--keys", ""}, "--keys"},
+      {{"--keys"}, "--keys"},
+      {{"--timeout", "0"}, "0"},
+      {{"--timeout", "-5"}, "-5"},
+      {{"--timeout", "soon"}, "soon"},
+      {{"--drive-c="}, "--drive-c"},
   };
   for (const Case& c : cases) {
     host::RunnerOptions o;
@@ -105,7 +127,8 @@ TEST(RunnerOptions, MistakesAreRefusedWithAOneLineReason) {
 
 TEST(RunnerOptions, UsageNamesEveryOption) {
   std::string u = host::runner_usage("mxdemo");
-  for (const char* opt : {"--headless", "--gif", "--png", "--frames-dir", "--seconds", "--frames", "--scale", "--help"})
+  for (const char* opt : {"--headless", "--gif", "--png", "--frames-dir", "--seconds", "--frames", "--scale", "--keys",
+                          "--timeout", "--drive-c", "--help"})
     EXPECT_NE(u.find(opt), std::string::npos) << opt;
   EXPECT_EQ(u.rfind("usage: mxdemo", 0), 0u);
 }

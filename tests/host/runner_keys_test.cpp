@@ -1,0 +1,146 @@
+// Keys for a program on the virtual PC: a --keys script headless, typed in the window, and the
+// runner's own key; --timeout for a program that never ends.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/host/child_process.h"
+#include "tests/host/x_display.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kKeys = KEYS_RUNNER;
+const std::string kIgnoresKeys = IGNORES_KEYS_RUNNER;
+
+hosttest::ChildOptions headless_in(const std::string& cwd) {
+  hosttest::ChildOptions o;
+  o.cwd = cwd;
+  o.env["DISPLAY"] = std::nullopt;
+  o.env["WAYLAND_DISPLAY"] = std::nullopt;
+  return o;
+}
+
+// The key report's lines, split as the DOSBox check splits them: the table's changes in order,
+// the keystrokes in order with repeats of one merged, the presses, and how often `repeated` came.
+struct Report {
+  std::string table, keys, presses;
+  int repeats = 0;
+};
+Report read_report(const std::string& out, const std::string& repeated) {
+  Report r;
+  std::istringstream in(out);
+  std::string line, last;
+  while (std::getline(in, line)) {
+    if (line.rfind("down ", 0) == 0 || line.rfind("up ", 0) == 0) r.table += line + " ";
+    if (line.rfind("presses ", 0) == 0) r.presses += line + " ";
+    if (line.rfind("key ", 0) != 0) continue;
+    if (line == repeated) ++r.repeats;
+    if (line != last) r.keys += line + " ";
+    last = line;
+  }
+  return r;
+}
+
+// Shift held while A goes down and up, Ctrl-C, the grey Right held 1.2 s, Escape: as the DOSBox
+// check types them.
+constexpr const char* kTable = "down 2A down 1E up 1E up 2A down 1D down 2E up 2E up 1D down CD up CD down 01 up 01 ";
+constexpr const char* kKeystrokes = "key 1E41 key 2E03 key 4D00 key 011B ";
+constexpr const char* kPresses = "presses 01 1 presses 1D 1 presses 1E 1 presses 2A 1 presses 2E 1 presses CD 1 ";
+
+TEST(RunnerKeys, AScriptOfKeysDrivesAProgramHeadlessAndAHeldKeyRepeats) {
+  hosttest::TempDir work, io;
+  const std::string script =
+      "1:Shift+,1.3:A+,1.6:A-,1.9:Shift-,2.2:Ctrl+,2.5:C+,2.8:C-,3.1:Ctrl-,3.4:Right+,4.6:Right-,4.9:Escape+,5.2:Escape-";
+  auto r = hosttest::run({kKeys, "--headless", "--seconds", "20", "--keys", script}, io.path(), 60s, headless_in(work.path()));
+  ASSERT_EQ(r.status, 0) << r.err;
+  Report report = read_report(r.out, "key 4D00");
+  EXPECT_EQ(report.table, kTable) << r.out;
+  EXPECT_EQ(report.keys, kKeystrokes) << r.out;
+  EXPECT_EQ(report.presses, kPresses) << r.out;
+  // The make, then repeats from 0.5 s on every 1/10.9 s while it is held: 0.5 s to 1.142 s.
+  EXPECT_EQ(report.repeats, 9) << r.out;
+  EXPECT_TRUE(hosttest::list_dir(work.path()).empty()) << "a run that asks for no output writes none";
+}
+
+TEST(RunnerKeys, TheRunnersKeyIsEscapeThroughTheKeyboard) {
+  hosttest::TempDir work, io;
+  auto r = hosttest::run({kKeys, "--headless", "--seconds", "1"}, io.path(), 60s, headless_in(work.path()));
+  ASSERT_EQ(r.status, 0) << r.err;
+  Report report = read_report(r.out, "");
+  EXPECT_EQ(report.table, "down 01 up 01 ") << "the program's own handler saw the runner's key";
+  EXPECT_EQ(report.keys, "key 011B ");
+}
+
+TEST(RunnerKeys, TimeoutEndsAProgramThatIgnoresTheKeyWithItsOwnStatusAndTheOutputsWritten) {
+  hosttest::TempDir work, io;
+  auto start = std::chrono::steady_clock::now();
+  auto r = hosttest::run({kIgnoresKeys, "--headless", "--seconds", "0.5", "--timeout", "2", "--png", "last.png"}, io.path(),
+                         60s, headless_in(work.path()));
+  EXPECT_EQ(r.status, 124) << r.err;
+  EXPECT_NE(r.err.find("did not end within 2 virtual seconds of the key press"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("wrote last.png"), std::string::npos) << r.err;
+  EXPECT_TRUE(hosttest::file_exists(work / "last.png"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+}
+
+TEST(RunnerKeys, TimeoutLeavesAProgramThatEndsInTime) {
+  hosttest::TempDir work, io;
+  auto r = hosttest::run({kKeys, "--headless", "--seconds", "1", "--timeout", "0.2"}, io.path(), 60s, headless_in(work.path()));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("--timeout"), std::string::npos) << r.err;
+}
+
+// Typed in a window on an X server of the test's own: SDL's key down and up become the
+// keyboard's, its own repeats are not passed on, and the virtual keyboard repeats a held key.
+TEST(RunnerKeys, KeysTypedInTheWindowGoDownAndUpAsOnAPcKeyboard) {
+  ASSERT_FALSE(hosttest::find_on_path("xdotool").empty()) << "xdotool is missing (scripts/setup-deps.sh installs it)";
+  hosttest::Xvfb xvfb;
+  std::string error;
+  ASSERT_TRUE(xvfb.start(15s, error)) << error;
+  auto client = std::make_unique<hosttest::XClient>(xvfb.display());
+  hosttest::TempDir work, io;
+  hosttest::ChildOptions o;
+  o.cwd = work.path();
+  o.env["DISPLAY"] = xvfb.display();
+  o.env["WAYLAND_DISPLAY"] = std::nullopt;
+  o.env["SDL_VIDEODRIVER"] = std::nullopt;
+  hosttest::Child c({kKeys, "--scale", "1"}, io.path(), o);
+  ASSERT_TRUE(c.started());
+  unsigned long window = client->wait_for_window("keys-runner", 15s);
+  ASSERT_NE(window, 0u) << c.err();
+  std::this_thread::sleep_for(500ms);
+  auto x = [&](const char* what, const char* key, std::chrono::milliseconds then) {
+    hosttest::run({"xdotool", what, "--window", std::to_string(window), key}, io.path(), 15s, o);
+    std::this_thread::sleep_for(then);
+  };
+  auto focus = hosttest::run({"xdotool", "windowfocus", "--sync", std::to_string(window)}, io.path(), 15s, o);
+  ASSERT_EQ(focus.status, 0) << focus.err;
+  x("keydown", "shift", 300ms);
+  x("keydown", "a", 300ms);
+  x("keyup", "a", 300ms);
+  x("keyup", "shift", 300ms);
+  x("keydown", "ctrl", 300ms);
+  x("keydown", "c", 300ms);
+  x("keyup", "c", 300ms);
+  x("keyup", "ctrl", 300ms);
+  x("keydown", "Right", 1200ms);
+  x("keyup", "Right", 300ms);
+  x("keydown", "Escape", 300ms);
+  x("keyup", "Escape", 300ms);
+  ASSERT_TRUE(c.wait(15s)) << "Escape did not end the program";
+  EXPECT_EQ(c.status(), 0) << c.err();
+  Report report = read_report(c.out(), "key 4D00");
+  EXPECT_EQ(report.table, kTable) << c.out();
+  EXPECT_EQ(report.keys, kKeystrokes) << c.out();
+  EXPECT_EQ(report.presses, kPresses) << c.out();
+  EXPECT_GE(report.repeats, 6) << c.out();
+  EXPECT_LE(report.repeats, 12) << c.out();
+}
+
+}  // namespace
