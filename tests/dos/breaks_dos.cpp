@@ -25,6 +25,9 @@ int main(int, char**) {
   say("key waiting after reset", hw_key_waiting());
   asm volatile("int $0x23" : : : "memory");
   say("key waiting after INT 23h", hw_key_waiting());
+  // DOS took the Ctrl-C out of the buffer for its handler: reading the key must not wait for ever.
+  say("reading it gives Ctrl-C (2E03h)", hw_bios_read_key() == 0x2E03);
+  say("key waiting after reading it", hw_key_waiting());
   uint32_t ax = 0;
   asm volatile("int $0x24" : "+a"(ax) : : "memory");
   say("INT 24h fails the call (AL = 3)", (ax & 0xFF) == 3);

@@ -504,9 +504,10 @@ dir=$(prepare handlers "BREAKS")
 start_dosbox "$dir"
 if wait_dosbox 60; then
   expected=$(printf '%s\r\n' "key waiting before: no" "key waiting after INT 1Bh: yes" "key waiting after reset: no" \
-    "key waiting after INT 23h: yes" "INT 24h fails the call (AL = 3): yes")
+    "key waiting after INT 23h: yes" "reading it gives Ctrl-C (2E03h): yes" "key waiting after reading it: no" \
+    "INT 24h fails the call (AL = 3): yes")
   if [ "$(cat "$dir/c/OUT.TXT" 2>/dev/null)" = "$expected" ]; then
-    pass "break handlers: INT 1Bh and INT 23h make a key wait, INT 24h fails the call"
+    pass "break handlers: INT 1Bh and INT 23h make a key wait, read as Ctrl-C; INT 24h fails the call"
   else
     fail "break handlers: $(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null | tr '\n' ';')"
   fi
