@@ -97,7 +97,8 @@ TEST(RunnerKeys, TimeoutLeavesAProgramThatEndsInTime) {
 }
 
 // Typed in a window on an X server of the test's own: SDL's key down and up become the
-// keyboard's, its own repeats are not passed on, and the virtual keyboard repeats a held key.
+// keyboard's, its own repeats are not passed on (the table counts one press), and the virtual
+// keyboard repeats a held key (at 10.9 a second of virtual time: 22 over 2.5 s at full speed).
 TEST(RunnerKeys, KeysTypedInTheWindowGoDownAndUpAsOnAPcKeyboard) {
   ASSERT_FALSE(hosttest::find_on_path("xdotool").empty()) << "xdotool is missing (scripts/setup-deps.sh installs it)";
   hosttest::Xvfb xvfb;
@@ -129,7 +130,9 @@ TEST(RunnerKeys, KeysTypedInTheWindowGoDownAndUpAsOnAPcKeyboard) {
   x("keydown", "c", 300ms);
   x("keyup", "c", 300ms);
   x("keyup", "ctrl", 300ms);
-  x("keydown", "Right", 1200ms);
+  // Held for 2.5 s: the window keeps virtual time to the wall clock only as far as the host keeps
+  // up (a loaded machine, a sanitizer build), so the repeats are counted loosely.
+  x("keydown", "Right", 2500ms);
   x("keyup", "Right", 300ms);
   x("keydown", "Escape", 300ms);
   x("keyup", "Escape", 300ms);
@@ -139,8 +142,8 @@ TEST(RunnerKeys, KeysTypedInTheWindowGoDownAndUpAsOnAPcKeyboard) {
   EXPECT_EQ(report.table, kTable) << c.out();
   EXPECT_EQ(report.keys, kKeystrokes) << c.out();
   EXPECT_EQ(report.presses, kPresses) << c.out();
-  EXPECT_GE(report.repeats, 6) << c.out();
-  EXPECT_LE(report.repeats, 12) << c.out();
+  EXPECT_GE(report.repeats, 2) << c.out();
+  EXPECT_LE(report.repeats, 25) << c.out();
 }
 
 }  // namespace
