@@ -16,17 +16,21 @@ all: build
 setup:
 	@bash scripts/setup-deps.sh
 
+# build/dos was once configured on its own from platform/dos; it is now the DOS sub-build of the
+# whole project, and a cache of the old kind would stop it.
 build: setup
+	@if [ -f build/dos/CMakeCache.txt ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)" build/dos/CMakeCache.txt; then rm -rf build/dos; fi
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 	cmake --build build -j $(JOBS)
 
 build-sanitize: setup
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMX_SANITIZE=ON -DMX_BUILD_BENCH=OFF
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMX_SANITIZE=ON -DMX_BUILD_BENCH=OFF -DMX_DOS=OFF
 	cmake --build build-sanitize -j $(JOBS)
 
-dos: setup
-	cmake -S platform/dos -B build/dos -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/platform/dos/toolchain.cmake
-	cmake --build build/dos -j $(JOBS)
+# The DOS programs are the DOS form of the programs `make build` builds (mx_add_program), made
+# by its sub-build in build/dos/; this target insists on them.
+dos: build
+	@ls build/dos/MXDEMO.COM >/dev/null 2>&1 || { echo "no DOS programs: the DOS toolchain (g++-multilib) does not work here" >&2; exit 1; }
 
 # The web pages: the virtual PC and each program in WebAssembly (Debian's emscripten, whose
 # tools find acorn through NODE_PATH). The ROM fonts come converted from the host build.
@@ -56,7 +60,7 @@ test-web: web
 # The library fuzzer (fuzz/): clang with libFuzzer, AddressSanitizer and UBSan, in build-fuzz/.
 fuzz-build: setup
 	cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DMX_FUZZ=ON -DMX_BUILD_TESTS=OFF -DMX_BUILD_BENCH=OFF
+	  -DMX_FUZZ=ON -DMX_BUILD_TESTS=OFF -DMX_BUILD_BENCH=OFF -DMX_DOS=OFF
 	cmake --build build-fuzz -j $(JOBS) --target library_fuzzer
 
 # Replays the committed seeds (the forked run would only skip one that fails), then fuzzes for

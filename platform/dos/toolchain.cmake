@@ -2,6 +2,7 @@
 # prefixes (-m16), for the 386 instruction set, freestanding, with the C library pieces and
 # headers of platform/dos instead of the host's.
 set(CMAKE_SYSTEM_NAME Generic)
+set(MX_PLATFORM dos)  # mx_add_program builds the programs' DOS form
 set(CMAKE_SYSTEM_PROCESSOR i386)
 set(CMAKE_C_COMPILER gcc)
 set(CMAKE_CXX_COMPILER g++)

@@ -10,6 +10,7 @@
 
 #include "platform/host/pacer.h"
 #include "platform/host/recorder.h"
+#include "platform/host/rom_font_file.h"
 #include "platform/host/runner_options.h"
 #include "platform/host/signals.h"
 #include "platform/host/window.h"
@@ -22,7 +23,7 @@ constexpr uint8_t kEscapeCode = 0x01;  // the key the runner presses when the ru
 sim::Time virtual_time(double seconds) { return static_cast<sim::Time>(seconds * static_cast<double>(sim::kPicosPerSecond)); }
 
 std::string program_name(int argc, char** argv) {
-  if (argc < 1 || !argv[0] || !*argv[0]) return "mxdemo";
+  if (argc < 1 || !argv[0] || !*argv[0]) return "mx";
   std::string s = argv[0];
   size_t slash = s.rfind('/');
   return slash == std::string::npos ? s : s.substr(slash + 1);
@@ -134,7 +135,7 @@ int usage_error(const std::string& name, const std::string& message) {
 
 }  // namespace
 
-int run_program(int (*program)(void), int argc, char** argv) {
+int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
   const std::string name = program_name(argc, argv);
   host::RunnerOptions o;
   std::string error;
@@ -160,6 +161,8 @@ int run_program(int (*program)(void), int argc, char** argv) {
   }
   host::Recorder recorder;
   if (o.records() && !recorder.prepare(o.gif, o.png, o.frames_dir, error)) return usage_error(name, error);
+  RomFonts fonts;
+  if (!o.rom_fonts.empty() && !read_rom_fonts(o.rom_fonts, fonts, error)) return usage_error(name, error);
 
   host::Window window;
   bool headless = o.headless;
@@ -185,6 +188,7 @@ int run_program(int (*program)(void), int argc, char** argv) {
   m.reset();
   if (!m.drive().set_root(o.drive_c.empty() ? "." : o.drive_c, error)) return usage_error(name, "--drive-c " + error);
   m.set_stdout_echo(true);
+  if (!o.rom_fonts.empty()) m.set_rom_fonts(fonts.font_8x8, fonts.font_8x14);
   if (headless && !recorder.active()) m.vga().set_rendering(false);  // timing and events only: fastest
 
   for (const host::ScriptedKey& k : o.keys) m.key_event(virtual_time(k.seconds), k.code, k.extended, k.down);
@@ -212,7 +216,13 @@ int run_program(int (*program)(void), int argc, char** argv) {
                        [&finish](int status) { std::exit(finish(status)); });
   m.vga().set_frame_listener([&frame_host](const sim::Frame& f) { frame_host.on_frame(f); });
 
-  int status = program();
+  // The program's command line as a C program has it: argv[argc] is null, the strings writable.
+  std::vector<std::string> words = o.program_arguments;
+  words.insert(words.begin(), argc > 0 && argv[0] ? argv[0] : name);
+  std::vector<char*> program_argv;
+  for (std::string& w : words) program_argv.push_back(w.data());
+  program_argv.push_back(nullptr);
+  int status = program(static_cast<int>(words.size()), program_argv.data());
   m.vga().set_frame_listener(nullptr);
   return finish(status);
 }

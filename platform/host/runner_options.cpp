@@ -105,6 +105,8 @@ const std::vector<Option>& option_table() {
          return s.frames_given = true;
        },
        "", false},
+      {"rom-fonts", "FILE", "draw text with another PC's video BIOS glyphs (as FONTS.COM prints them)",
+       [](ParseState& s, const std::string& v, std::string& e) { return set_path(s.o.rom_fonts, "rom-fonts", v, e); }},
       {"scale", "K",
        "window of K x 320 by K x 240 pixels (1 to " + std::to_string(kMaxScale) + ", default " +
            std::to_string(RunnerOptions{}.scale) + ")",
@@ -136,9 +138,9 @@ const std::vector<Option>& option_table() {
 constexpr int kHelp = 'h';
 constexpr int kFirstOption = 256;  // getopt's value for table entry i is kFirstOption + i
 
-// A word on the command line that is not an option.
+// A word on the command line that is not an option, before any --.
 std::string stray_argument(const std::string& arg) {
-  return "unexpected argument '" + arg + "' (the program takes no arguments; options start with --)";
+  return "unexpected argument '" + arg + "' (the program's own arguments go after --)";
 }
 
 // getopt's own messages are off: it would print them before ours, and take "--head" for
@@ -198,16 +200,15 @@ ParseResult parse_runner_options(int argc, char** argv, RunnerOptions& o, std::s
     if (!opt.apply(state, optarg ? optarg : "", error)) return ParseResult::error;
     next = optind;
   }
-  // "--" ends the options; what follows it, or the first word that is not an option, would be
-  // the program's.
-  if (optind > next) {
-    error = stray_argument(argv[next]);
-    return ParseResult::error;
-  }
-  if (optind < argc) {
+  // "--" ends the options (getopt steps over it): what follows is the program's. The first word
+  // that is not an option, with no "--" before it, is a mistake: a misspelt option or a missing
+  // "--" would otherwise reach the program unnoticed.
+  bool separated = optind > next;
+  if (!separated && optind < argc) {
     error = stray_argument(argv[optind]);
     return ParseResult::error;
   }
+  for (int i = optind; i < argc; ++i) o.program_arguments.push_back(argv[i]);
   if (state.seconds_given && state.frames_given) {
     error = "--seconds and --frames cannot both be given";
     return ParseResult::error;
@@ -222,6 +223,7 @@ std::string runner_usage(const std::string& name) {
     items.push_back(!opt.synopsis.empty() ? opt.synopsis
                                           : std::string("[--") + opt.name + (opt.value ? std::string(" ") + opt.value : "") + "]");
   }
+  items.push_back("[-- ARGUMENT...]");
   const std::string lead = "usage: " + name;
   std::string text = lead, line = lead;
   for (const std::string& item : items) {
@@ -242,6 +244,7 @@ std::string runner_usage(const std::string& name) {
   for (const Option& opt : option_table())
     describe(std::string("--") + opt.name + (opt.value ? std::string(" ") + opt.value : ""), opt.help);
   describe("--help", "show this text");
+  describe("-- ARGUMENT...", "the program's own arguments (its argv[1] onwards)");
   return text + "Headless without --seconds or --frames, the run lasts " + whole(kDefaultHeadlessSeconds) +
          " virtual seconds. Without a display\n"
          "and without --gif, --png or --frames-dir, it is recorded to " +

@@ -1,5 +1,5 @@
-// The runner's command line: the virtual PC's options, as an emulator has them. The program
-// that runs on the virtual PC takes none.
+// The runner's command line: the virtual PC's options, as an emulator has them, then, after
+// `--`, the program's own arguments.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,8 @@ struct RunnerOptions {
   std::vector<ScriptedKey> keys;  // --keys SCRIPT: keys going down and up at virtual times
   double timeout = 0;        // --timeout S: the program is ended S virtual seconds after the runner's key (0: never)
   std::string drive_c;       // --drive-c DIR: the program's drive C: (empty: the current folder)
+  std::string rom_fonts;     // --rom-fonts FILE: another video BIOS's 8 x 8 and 8 x 14 glyphs
+  std::vector<std::string> program_arguments;  // the words after --: argv[1] onwards of the program
 
   bool records() const { return !gif.empty() || !png.empty() || !frames_dir.empty(); }
   bool limited() const { return seconds > 0 || frames > 0; }

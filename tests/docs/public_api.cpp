@@ -303,7 +303,12 @@ std::string c_references(const std::vector<Declaration>& declared) {
          "const any_routine mx_routines[] = {\n" + routines + "};\n"
          "const volatile void* const mx_globals[] = {\n" + globals + "};\n"
          "const long mx_constants[] = {\n" + constants + "};\n\n"
-         "int main(void) { return mx_routines[0] == 0 || mx_globals[0] == 0; }\n";
+         "/* An index the compiler cannot know keeps the tables, and so every routine, in the link. */\n"
+         "int main(int argc, char** argv) {\n"
+         "  unsigned k = (unsigned)argc + (argv[0] != 0);\n"
+         "  return mx_routines[k % (sizeof mx_routines / sizeof mx_routines[0])] == 0 ||\n"
+         "         mx_globals[k % (sizeof mx_globals / sizeof mx_globals[0])] == 0;\n"
+         "}\n";
 }
 
 }  // namespace api

@@ -13,7 +13,7 @@
 #include "demo/demo.h"
 #include "platform/host/png_file.h"
 #include "platform/sim/machine.h"
-#include "tests/dos/rom_font_file.h"
+#include "platform/host/rom_font_file.h"
 
 int main(int argc, char** argv) {
   RomFonts fonts;

@@ -1,4 +1,6 @@
-// FILES.COM: the file report (files_report.cpp) on DOS.
+// The file report (files_report.cpp): FILES.COM on DOS, and `files` on the virtual PC, its drive
+// C: given by the runner's --drive-c; the DOSBox check holds FILES.COM's text against the
+// virtual PC's.
 #include "tests/dos/files_report.h"
 
-int main(int, char**) { return files_report(); }
+int main(void) { return files_report(); }

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/dos/rom_font_file.h"
+#include "platform/host/rom_font_file.h"
 
 namespace {
 

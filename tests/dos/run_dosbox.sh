@@ -24,7 +24,7 @@
 # 11. headless: a divide error with the retrace timer and the key table installed (FAULT.COM)
 #     ends the program with a message and every vector given back;
 # 12. headless: the C library's files (FILES.COM) on a drive with a file and a subfolder: its
-#     report the virtual PC's of the same program (files-runner) line for line, the drive left
+#     report the virtual PC's of the same program (files) line for line, the drive left
 #     as it was;
 # 13. headless: the benchmark (BENCH.COM), each drawing routine, text and the palette load beside
 #     a hand-written loop doing the same bus work, the ratios held to what the build reaches.
@@ -38,7 +38,7 @@ for tool in dosbox Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "run_dosbox: $tool is missing (scripts/setup-deps.sh installs it)" >&2; exit 1; }
 done
 tools=$host_build/tests/dos
-for tool in test-card-sim demo-frames-sim frame-compare files-runner; do
+for tool in test-card-sim demo-frames-sim frame-compare files; do
   [ -x "$tools/$tool" ] || { echo "run_dosbox: $tools/$tool is missing (make build makes it)" >&2; exit 1; }
 done
 
@@ -541,7 +541,7 @@ files_drive() {  # folder
 }
 mkdir -p "$work/files-sim"
 files_drive "$work/files-sim"
-"$tools/files-runner" --headless --drive-c "$work/files-sim" > "$work/files-sim.txt" 2>"$work/files-sim.err" || true
+"$tools/files" --headless --drive-c "$work/files-sim" > "$work/files-sim.txt" 2>"$work/files-sim.err" || true
 dir=$(prepare files FILES)
 files_drive "$dir/c"
 start_dosbox "$dir"

@@ -8,7 +8,7 @@
 
 #include "platform/host/png_file.h"
 #include "platform/sim/machine.h"
-#include "tests/dos/rom_font_file.h"
+#include "platform/host/rom_font_file.h"
 #include "tests/dos/test_card_sim.h"
 
 int main(int argc, char** argv) {

@@ -79,9 +79,9 @@ TEST(RunnerOptions, MistakesAreRefusedWithAOneLineReason) {
   const Case cases[] = {
       {{"--bogus"}, "--bogus"},
       {{"-x"}, "-x"},
-      {{"demo.gif"}, "demo.gif"},           // the program takes no arguments
-      {{"--"}, "--"},
+      {{"demo.gif"}, "demo.gif"},           // the program's arguments come after --
       {{"--frames", "3", "extra"}, "extra"},
+      {{"extra", "--", "more"}, "extra"},
       {{"--head"}, "--head"},               // abbreviations are not options
       {{"--frame", "3"}, "--frame"},
       {{"-hx"}, "-hx"},
@@ -125,10 +125,34 @@ TEST(RunnerOptions, MistakesAreRefusedWithAOneLineReason) {
   }
 }
 
+TEST(RunnerOptions, WordsAfterTheSeparatorAreTheProgramsEvenWhenTheyLookLikeOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> program;
+  };
+  const Case cases[] = {
+      {{"--"}, {}},
+      {{"--headless", "--", "one", "two"}, {"one", "two"}},
+      {{"--", "--headless", "-h", "--", ""}, {"--headless", "-h", "--", ""}},
+      {{"--frames", "3", "--", "--frames"}, {"--frames"}},
+  };
+  for (const Case& c : cases) {
+    host::RunnerOptions o;
+    std::string error;
+    ASSERT_EQ(parse(c.args, o, error), host::ParseResult::run) << error;
+    EXPECT_EQ(o.program_arguments, c.program);
+  }
+  host::RunnerOptions o;
+  std::string error;
+  ASSERT_EQ(parse({"--headless", "--", "--frames", "x"}, o, error), host::ParseResult::run) << error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_FALSE(o.limited());  // the program's --frames is not the runner's
+}
+
 TEST(RunnerOptions, UsageNamesEveryOption) {
   std::string u = host::runner_usage("mxdemo");
   for (const char* opt : {"--headless", "--gif", "--png", "--frames-dir", "--seconds", "--frames", "--scale", "--keys",
-                          "--timeout", "--drive-c", "--help"})
+                          "--timeout", "--drive-c", "--rom-fonts", "--help", "-- ARGUMENT"})
     EXPECT_NE(u.find(opt), std::string::npos) << opt;
   EXPECT_EQ(u.rfind("usage: mxdemo", 0), 0u);
 }

@@ -1,5 +1,5 @@
-// The bouncing square on the virtual PC, through the same runner as mxdemo.
-#include "platform/host/runner.h"
+// The bouncing square on the virtual PC: a program like any other, through the same runner as
+// mxdemo.
 #include "tests/host/square_program.h"
 
-int main(int argc, char** argv) { return run_program(square_main, argc, argv); }
+int main(void) { return square_main(); }

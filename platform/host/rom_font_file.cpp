@@ -1,4 +1,4 @@
-#include "tests/dos/rom_font_file.h"
+#include "platform/host/rom_font_file.h"
 
 #include <cstring>
 

@@ -1,0 +1,118 @@
+# mx_add_program(NAME SOURCES source... [LIBRARIES library...] [PLATFORMS platform...])
+#
+# Builds one program, an ordinary C or C++ `main`, for each platform it names (all by default):
+#   host  the executable NAME, which runs the program on the virtual PC (the runner's options,
+#         then the program's own arguments after --), in the calling folder's build folder;
+#   dos   NAME.COM (NAME in upper case, at most 8 characters), a tiny-model DOS program, in the
+#         build folder's dos/, where the DOS toolchain is installed (g++ able to build -m16 code).
+# The same function serves this repository and a project that uses the installed package.
+#
+# How: a platform other than the one this build compiles for is built by a sub-build of the same
+# project with that platform's toolchain file (one ExternalProject per platform, configured once
+# and built with the rest); inside it, mx_add_program builds that platform's form of each program.
+# A platform is a file mx_platform_<name>.cmake beside this one that defines
+#   _mx_platform_<name>_available(RESULT)     whether its toolchain works here (from the host build)
+#   _mx_platform_<name>_toolchain(RESULT)     its CMake toolchain file
+#   _mx_program_<name>(NAME SOURCES LIBRARIES)  the program's targets, inside its own build
+# and appends its name to MX_PROGRAM_PLATFORMS; MX_<NAME> (AUTO, ON or OFF) chooses whether it is
+# built. MX_PLATFORM names the platform a build compiles for (host unless a toolchain file says).
+# The sub-builds get mx_DIR, CMAKE_PREFIX_PATH and the variables MX_FORWARDED_VARIABLES names.
+include_guard(GLOBAL)
+include(ExternalProject)
+
+if(NOT DEFINED MX_PLATFORM)
+  set(MX_PLATFORM host)
+endif()
+set(MX_PROGRAM_PLATFORMS host)
+include(${CMAKE_CURRENT_LIST_DIR}/mx_platform_dos.cmake)
+
+function(_mx_program_host name sources libraries)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${libraries} mx::main)
+endfunction()
+
+# The sub-build for `platform`, made once: this project again, with that platform's toolchain.
+function(_mx_platform_build platform result)
+  string(TOUPPER ${platform} upper)
+  set(choice "${MX_${upper}}")
+  if(choice STREQUAL "")
+    set(choice AUTO)
+  endif()
+  get_property(decided GLOBAL PROPERTY _MX_${upper}_BUILD SET)
+  if(decided)
+    get_property(built GLOBAL PROPERTY _MX_${upper}_BUILD)
+    set(${result} ${built} PARENT_SCOPE)
+    return()
+  endif()
+  set(built OFF)
+  if(NOT choice STREQUAL "OFF")
+    cmake_language(CALL _mx_platform_${platform}_available available)
+    if(available)
+      set(built ON)
+    elseif(choice STREQUAL "ON")
+      message(FATAL_ERROR "MX_${upper} is ON, but the ${platform} toolchain does not work here")
+    else()
+      message(STATUS "mx: no ${platform} toolchain here: the programs' ${platform} form is not built")
+    endif()
+  endif()
+  set_property(GLOBAL PROPERTY _MX_${upper}_BUILD ${built})
+  if(built)
+    cmake_language(CALL _mx_platform_${platform}_toolchain toolchain)
+    set(args -DCMAKE_TOOLCHAIN_FILE=${toolchain} -DMX_PLATFORM=${platform} -DCMAKE_BUILD_TYPE=)
+    foreach(var mx_DIR CMAKE_PREFIX_PATH ${MX_FORWARDED_VARIABLES})
+      if(DEFINED ${var})
+        string(REPLACE ";" "|" value "${${var}}")
+        list(APPEND args -D${var}=${value})
+      endif()
+    endforeach()
+    # Its steps' records live in its own folder: removing that folder starts it afresh.
+    ExternalProject_Add(mx_${platform}_programs
+      SOURCE_DIR ${CMAKE_SOURCE_DIR}
+      BINARY_DIR ${CMAKE_BINARY_DIR}/${platform}
+      PREFIX ${CMAKE_BINARY_DIR}/${platform}/sub-build
+      LIST_SEPARATOR |
+      CMAKE_ARGS ${args}
+      INSTALL_COMMAND ""
+      BUILD_ALWAYS ON
+      USES_TERMINAL_BUILD ON)
+    # A toolchain file's flags reach a build only when its cache is made: a changed toolchain
+    # file starts the sub-build's configuration afresh.
+    ExternalProject_Add_Step(mx_${platform}_programs forget_cache
+      COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/${platform}/CMakeCache.txt
+      DEPENDS ${toolchain}
+      DEPENDEES mkdir
+      DEPENDERS configure)
+  endif()
+  set(${result} ${built} PARENT_SCOPE)
+endfunction()
+
+function(mx_add_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBRARIES;PLATFORMS" ${ARGN})
+  if(P_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "mx_add_program(${name}): unexpected arguments ${P_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT P_SOURCES)
+    message(FATAL_ERROR "mx_add_program(${name}): no SOURCES")
+  endif()
+  if(NOT P_PLATFORMS)
+    set(P_PLATFORMS ${MX_PROGRAM_PLATFORMS})
+  endif()
+  foreach(platform ${P_PLATFORMS})
+    if(NOT platform IN_LIST MX_PROGRAM_PLATFORMS)
+      message(FATAL_ERROR "mx_add_program(${name}): unknown platform '${platform}' (known: ${MX_PROGRAM_PLATFORMS})")
+    endif()
+  endforeach()
+  set(sources ${P_SOURCES})  # relative to the calling folder, as add_executable takes them
+
+  if(MX_PLATFORM STREQUAL "host")
+    foreach(platform ${P_PLATFORMS})
+      if(platform STREQUAL "host")
+        _mx_program_host(${name} "${sources}" "${P_LIBRARIES}")
+      else()
+        _mx_platform_build(${platform} built)
+      endif()
+    endforeach()
+  elseif(MX_PLATFORM IN_LIST P_PLATFORMS)
+    cmake_language(CALL _mx_program_${MX_PLATFORM} ${name} "${sources}" "${P_LIBRARIES}")
+  endif()
+endfunction()
