@@ -1,35 +1,32 @@
 #include "display/display.h"
+#include "display/page_offset.h"
 #include "display/start_address.h"
 #include "display/status_poll.h"
 #include "platform/hw.h"
+#include "platform/ports.h"
+#include "vsync/mailbox.h"
 #include "vsync/vsync.h"
 
 const uint8_t pel_pan_table[4] = {0x00, 0x02, 0x04, 0x06};
 
 void commit_start_address(uint16_t start, uint8_t pel_panning) {
-  uint16_t low = static_cast<uint16_t>((start & 0xFF) << 8 | 0x0D);
-  uint16_t high = static_cast<uint16_t>((start >> 8) << 8 | 0x0C);
-  uint16_t pan = static_cast<uint16_t>(pel_panning << 8 | 0x33);  // index 13h, palette source on
+  uint16_t low = index_data(kCrtcStartAddressLow, static_cast<uint8_t>(start & 0xFF));
+  uint16_t high = index_data(kCrtcStartAddressHigh, static_cast<uint8_t>(start >> 8));
+  uint16_t pan = index_data(kAttrPelPanning | kAttrPaletteSource, pel_panning);
   if (vsync_installed == 1) {
-    while (vsync_requests.flip_pending != 0) hw_pause();  // the interrupt takes the previous one
-    hw_disable_interrupts();
-    vsync_requests.start_low_word = low;
-    vsync_requests.start_high_word = high;
-    vsync_requests.pel_pan_word = pan;
-    vsync_requests.flip_pending = 1;
-    hw_enable_interrupts();
+    mailbox_post_flip(low, high, pan);
   } else {
     // The start address is latched at the retrace: write it while the display is active, and
     // the panning, taken at the frame's start, once the retrace has begun.
-    poll_status_while(0x01, 0x01);
+    poll_status_while(kDisplayDisabled, kDisplayDisabled);
     hw_disable_interrupts();
-    hw_out16(0x3D4, low);
-    hw_out16(0x3D4, high);
+    hw_out16(kCrtcIndex, low);
+    hw_out16(kCrtcIndex, high);
     hw_enable_interrupts();
-    poll_status_while(0x08, 0x00);  // its last read also sets the attribute flip-flop to the index
+    poll_status_while(kVerticalRetrace, 0x00);  // its last read also sets the attribute flip-flop to the index
     hw_disable_interrupts();
-    hw_out8(0x3C0, 0x33);
-    hw_out8(0x3C0, pel_panning);
+    hw_out8(kAttributeIndexData, kAttrPelPanning | kAttrPaletteSource);
+    hw_out8(kAttributeIndexData, pel_panning);
     hw_enable_interrupts();
   }
   display_state.error = 0;
@@ -80,8 +77,8 @@ void mx_set_triple_buffer(int16_t page_height) {
 
 static void show(uint16_t base, uint16_t x, uint16_t y) {
   DisplayState& d = display_state;
-  uint16_t start = static_cast<uint16_t>(static_cast<uint32_t>(y) * d.bytes_per_line + base + (x >> 2));
   d.view_column = static_cast<uint16_t>(x >> 2);
+  uint16_t start = page_offset(base, d.view_column, y, d.bytes_per_line);
   commit_start_address(start, pel_pan_table[x & 3]);
 }
 

@@ -1,27 +1,11 @@
-#include <string.h>
-
 #include "palette/dac_write.h"
 #include "palette/palette.h"
-#include "platform/hw.h"
+#include "vsync/mailbox.h"
 #include "vsync/vsync.h"
 
 namespace {
 
-constexpr int16_t kLoadGroup = 61;       // colours per retrace group of a direct load
-constexpr uint16_t kMailboxColours = 256;  // room in palette_data
-
-// The retrace interrupt takes the block at its next run; the count announces it, so it goes last.
-void post_to_retrace(const uint8_t* triplets, uint16_t count, uint16_t first_index) {
-  while (vsync_requests.palette_count != 0) hw_pause();
-  if (count == 0) return;
-  if (count > kMailboxColours) count = kMailboxColours;  // the first 256 colours; never past the block
-  memcpy(vsync_requests.palette_data, triplets, static_cast<size_t>(count) * 3u);
-  vsync_requests.palette_start = first_index;
-#if defined(__GNUC__)
-  __asm__ __volatile__("" ::: "memory");  // the colours are in memory before the count is
-#endif
-  vsync_requests.palette_count = count;
-}
+constexpr int16_t kLoadGroup = 61;  // colours per retrace group of a direct load
 
 void load_direct(const uint8_t* triplets, uint16_t count, uint16_t first_index) {
   if (count == 0) return;
@@ -37,7 +21,7 @@ void load_direct(const uint8_t* triplets, uint16_t count, uint16_t first_index) 
 
 void load(const uint8_t* triplets, uint16_t count, uint16_t first_index) {
   if (vsync_installed == 1) {
-    post_to_retrace(triplets, count, first_index);
+    mailbox_post_palette(triplets, count, first_index);  // the interrupt takes it at its next run
   } else {
     load_direct(triplets, count, first_index);
   }

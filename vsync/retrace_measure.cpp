@@ -1,4 +1,4 @@
-#include "platform/hw.h"
+#include "platform/pit_load.h"
 #include "vsync/retrace_wait.h"
 #include "vsync/vsync.h"
 
@@ -10,9 +10,7 @@ constexpr uint32_t kOneSecond = 1193182;  // timer ticks
 // channel 0 while it counts down from 65,536 in mode 2 (the system clock keeps its rate).
 // A display whose retrace bit does not move within a second gives 0.
 uint16_t mx_measure_retrace_period(void) {
-  hw_out8(0x43, 0x34);
-  hw_out8(0x40, 0x00);
-  hw_out8(0x40, 0x00);
+  pit_load_channel0(0);
   TimerStopwatch w;
   stopwatch_start(&w);
   if (!wait_retrace_bit(0, &w, kOneSecond) || !wait_retrace_bit(1, &w, kOneSecond)) return 0;

@@ -1,4 +1,7 @@
 #include "platform/hw.h"
+#include "platform/pit_load.h"
+#include "platform/ports.h"
+#include "vsync/mailbox.h"
 #include "vsync/retrace_wait.h"
 #include "vsync/vsync.h"
 
@@ -8,7 +11,7 @@ static bool flip_due(void) { return retraces_since_flip >= retraces_per_flip && 
 // disabled, or an extra request) is too late for the start address: the CRTC has latched it
 // already, while the panning would still reach the next frame, which would show halves of two
 // requests. Such a flip waits for the next interrupt.
-static bool retrace_in_progress(void) { return (hw_in8(0x3DA) & 0x08) != 0; }
+static bool retrace_in_progress(void) { return (hw_in8(kInputStatus1) & kVerticalRetrace) != 0; }
 
 // Runs on the private stack: interrupts on only while the user routine runs.
 static void run_user_routine(void) {
@@ -25,15 +28,10 @@ void vsync_interrupt_handler(void) {
 
   // The new start address goes in before the retrace; the CRTC latches it when the retrace begins.
   const bool flip = flip_due() && !retrace_in_progress();
-  if (flip) {
-    hw_out16(0x3D4, vsync_requests.start_low_word);
-    hw_out16(0x3D4, vsync_requests.start_high_word);
-  }
+  if (flip) mailbox_write_start_address();
 
   // Hold the timer, find the retrace start, and restart the timer from there.
-  hw_out8(0x43, 0x34);
-  hw_out8(0x40, 0xFF);
-  hw_out8(0x40, 0xFF);
+  pit_load_channel0(0xFFFF);
   TimerStopwatch w = {0xFFFF, 0};
   uint32_t limit = ticks_per_retrace + ticks_per_retrace / 2u;  // a frame and a half: the display is broken
   uint16_t frame_ticks = ticks_per_retrace;
@@ -43,25 +41,16 @@ void vsync_interrupt_handler(void) {
     uint32_t longer = ticks_per_retrace + (w.elapsed > kRetraceLead ? w.elapsed - kRetraceLead : 0);
     frame_ticks = static_cast<uint16_t>(longer > 0xFFFF ? 0xFFFF : longer);
   }
-  hw_out8(0x43, 0x34);
-  hw_out8(0x40, static_cast<uint8_t>(timer_count & 0xFF));
-  hw_out8(0x40, static_cast<uint8_t>(timer_count >> 8));
+  pit_load_channel0(timer_count);
 
   // Panning is taken at the start of the next frame, so it may follow once the retrace has begun.
+  // The retrace-bit reads above left the attribute flip-flop at the index.
   if (flip) {
     retraces_since_flip = 0;
-    hw_out8(0x3C0, static_cast<uint8_t>(vsync_requests.pel_pan_word & 0xFF));
-    hw_out8(0x3C0, static_cast<uint8_t>(vsync_requests.pel_pan_word >> 8));
-    vsync_requests.flip_pending = 0;
+    mailbox_write_panning();
   }
 
-  uint16_t count = vsync_requests.palette_count;
-  if (count != 0) {
-    if (count > 256) count = 256;  // the block holds 256 colours at most
-    hw_out8(0x3C8, static_cast<uint8_t>(vsync_requests.palette_start));
-    hw_out8_block(0x3C9, vsync_requests.palette_data, static_cast<uint16_t>(count * 3));
-    vsync_requests.palette_count = 0;
-  }
+  mailbox_write_palette();  // before the user routine: the slot is free for its own post
 
   if (user_handler != nullptr && in_user_handler == 0) {
     in_user_handler = 1;
@@ -75,6 +64,6 @@ void vsync_interrupt_handler(void) {
   if (tick_accumulator < before) {
     hw_chain_interrupt(previous_timer_handler);
   } else {
-    hw_out8(0x20, 0x20);
+    hw_out8(kPicCommand, kPicEndOfInterrupt);
   }
 }

@@ -1,7 +1,9 @@
 #include "platform/hw.h"
+#include "platform/pit_load.h"
+#include "platform/ports.h"
+#include "vsync/mailbox.h"
 #include "vsync/vsync.h"
 
-VsyncRequests vsync_requests;
 volatile uint16_t vsync_installed;
 
 int16_t retraces_per_second;
@@ -37,12 +39,10 @@ void mx_vsync_install(int16_t n) {
   retraces_per_second = static_cast<int16_t>(static_cast<int32_t>(1193000) / static_cast<int16_t>(period));
 
   hw_disable_interrupts();
-  previous_timer_handler = hw_get_interrupt_vector(0x08);
+  previous_timer_handler = hw_get_interrupt_vector(kTimerVector);
   vsync_installed = 1;
-  hw_set_interrupt_vector(0x08, vsync_interrupt_handler);
-  hw_out8(0x43, 0x34);
-  hw_out8(0x40, static_cast<uint8_t>(timer_count & 0xFF));
-  hw_out8(0x40, static_cast<uint8_t>(timer_count >> 8));
+  hw_set_interrupt_vector(kTimerVector, vsync_interrupt_handler);
+  pit_load_channel0(timer_count);
   hw_enable_interrupts();
 }
 
@@ -50,30 +50,19 @@ void mx_vsync_install(int16_t n) {
 // written here, so that the display and the colour table end as the program asked.
 static void apply_pending_requests(void) {
   if (vsync_requests.flip_pending) {
-    hw_out16(0x3D4, vsync_requests.start_low_word);
-    hw_out16(0x3D4, vsync_requests.start_high_word);
-    hw_in8(0x3DA);  // attribute flip-flop to the index state
-    hw_out8(0x3C0, static_cast<uint8_t>(vsync_requests.pel_pan_word & 0xFF));
-    hw_out8(0x3C0, static_cast<uint8_t>(vsync_requests.pel_pan_word >> 8));
-    vsync_requests.flip_pending = 0;
+    mailbox_write_start_address();
+    hw_in8(kInputStatus1);  // attribute flip-flop to the index state
+    mailbox_write_panning();
   }
-  uint16_t count = vsync_requests.palette_count;
-  if (count != 0) {
-    if (count > 256) count = 256;
-    hw_out8(0x3C8, static_cast<uint8_t>(vsync_requests.palette_start));
-    hw_out8_block(0x3C9, vsync_requests.palette_data, static_cast<uint16_t>(count * 3));
-    vsync_requests.palette_count = 0;
-  }
+  mailbox_write_palette();
 }
 
 void mx_vsync_remove(void) {
   if (vsync_installed == 0) return;
   hw_disable_interrupts();
-  hw_set_interrupt_vector(0x08, previous_timer_handler);
+  hw_set_interrupt_vector(kTimerVector, previous_timer_handler);
   vsync_installed = 0;
-  hw_out8(0x43, 0x34);  // mode 2, count 0: the standard 18.2 Hz
-  hw_out8(0x40, 0x00);
-  hw_out8(0x40, 0x00);
+  pit_load_channel0(0);  // the standard 18.2 Hz
   apply_pending_requests();
   hw_enable_interrupts();
 }
