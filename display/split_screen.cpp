@@ -2,6 +2,7 @@
 #include "display/start_address.h"
 #include "display/status_poll.h"
 #include "platform/hw.h"
+#include "platform/ports.h"
 
 // Line Compare for a row: the adapter restarts at offset 0 on the scan line after the match, so
 // the match is the last scan line of the row above, and a row is two scan lines in the modes
@@ -15,13 +16,13 @@ static uint16_t line_compare_for(int16_t row) {
 static void program_line_compare(uint16_t value) {
   wait_retrace_start();
   hw_disable_interrupts();
-  hw_out16(0x3D4, static_cast<uint16_t>((value & 0xFF) << 8 | 0x18));
-  hw_out8(0x3D4, 0x07);  // Overflow bit 4: bit 8
-  uint8_t overflow = hw_in8(0x3D5);
-  hw_out8(0x3D5, static_cast<uint8_t>((overflow & 0xEF) | ((value >> 8) & 1) << 4));
-  hw_out8(0x3D4, 0x09);  // Maximum Scan Line bit 6: bit 9
-  uint8_t max_scan = hw_in8(0x3D5);
-  hw_out8(0x3D5, static_cast<uint8_t>((max_scan & 0xBF) | ((value >> 9) & 1) << 6));
+  hw_out16(kCrtcIndex, index_data(kCrtcLineCompare, static_cast<uint8_t>(value & 0xFF)));
+  hw_out8(kCrtcIndex, kCrtcOverflow);  // bit 4: bit 8
+  uint8_t overflow = hw_in8(kCrtcData);
+  hw_out8(kCrtcData, static_cast<uint8_t>((overflow & 0xEF) | ((value >> 8) & 1) << 4));
+  hw_out8(kCrtcIndex, kCrtcMaxScanLine);  // bit 6: bit 9
+  uint8_t max_scan = hw_in8(kCrtcData);
+  hw_out8(kCrtcData, static_cast<uint8_t>((max_scan & 0xBF) | ((value >> 9) & 1) << 6));
   hw_enable_interrupts();
 }
 
@@ -31,10 +32,10 @@ static void program_line_compare(uint16_t value) {
 // the PEL panning compatibility bit would never be set.
 static void set_pel_panning_compatibility(void) {
   hw_disable_interrupts();
-  hw_in8(0x3DA);
-  hw_out8(0x3C0, 0x30);  // Attribute Mode Control, palette address source kept on
-  uint8_t mode_control = hw_in8(0x3C1);
-  hw_out8(0x3C0, mode_control | 0x20);  // no panning below the split
+  hw_in8(kInputStatus1);
+  hw_out8(kAttributeIndexData, kAttrModeControl | kAttrPaletteSource);  // palette address source kept on
+  uint8_t mode_control = hw_in8(kAttributeDataRead);
+  hw_out8(kAttributeIndexData, mode_control | kAttrPanCompatibility);  // no panning below the split
   hw_enable_interrupts();
 }
 

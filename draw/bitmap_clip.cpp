@@ -1,8 +1,10 @@
 #include "display/display_state.h"
+#include "display/page_offset.h"
 #include "draw/bitmap_row.h"
 #include "draw/clip_window.h"
 #include "draw/draw.h"
 #include "platform/hw.h"
+#include "platform/ports.h"
 
 // Clipped puts, drawn inside the clip window (clip_window.h) whose four bounds are here all
 // inclusive (clip_right and clip_bottom are the last column and line drawn). Each axis is cut at
@@ -74,13 +76,13 @@ static uint16_t put_clipped(int16_t x, int16_t y, uint16_t page, const PlanarBit
   // Whatever is cut, each row of a block begins w bytes after the last in the bitmap and a line
   // further on the page.
   const uint16_t bpl = display_state.bytes_per_line;
-  const uint16_t line = static_cast<uint16_t>(page + static_cast<uint32_t>(static_cast<uint16_t>(y)) * bpl);
+  const uint16_t line = page_offset(page, 0, static_cast<uint16_t>(y), bpl);
   uint8_t planes = static_cast<uint8_t>(0x11 << p);
-  hw_out8(0x3C4, 0x02);
+  hw_out8(kSequencerIndex, kSeqMapMask);
   for (int k = 0; k < 4; ++k) {
     // Blocks 0 .. 3 - p go to planes p .. 3 at col, the others to planes 0 .. p - 1 at col + 1.
     const BlockColumns c = block_columns(k + p >= 4 ? col + 1 : col, w, low, high);
-    hw_out8(0x3C5, planes);
+    hw_out8(kSequencerData, planes);
     if (c.count > 0 && rows > 0)
       put_rows<kMasked>(static_cast<uint16_t>(line + c.first), pixels + k * w * h + skip_rows * w + c.skip,
                         static_cast<uint16_t>(c.count), static_cast<uint16_t>(w), static_cast<uint16_t>(rows), bpl);

@@ -1,6 +1,8 @@
 #include "display/display_state.h"
+#include "display/page_offset.h"
 #include "draw/draw.h"
 #include "platform/hw.h"
+#include "platform/ports.h"
 
 // Captures 4 x W by H pixels at (x, y) into a planar bitmap: one Read Map Select write per plane
 // block, rows read as words with the odd last byte read singly. Block k holds the pixels whose
@@ -30,12 +32,12 @@ void mx_get_bitmap(uint16_t x, uint16_t y, uint16_t width, uint16_t height, uint
   bitmap->width = w;
   bitmap->height = h;
   uint8_t* dst = reinterpret_cast<uint8_t*>(bitmap) + 2;
-  uint16_t start = static_cast<uint16_t>(page + static_cast<uint32_t>(y) * bpl + (x >> 2));
+  uint16_t start = page_offset(page, static_cast<uint16_t>(x >> 2), y, bpl);
 
-  hw_out8(0x3CE, 0x04);  // Read Map Select
+  hw_out8(kGraphicsIndex, kGcReadMapSelect);
   for (uint16_t k = 0; k < 4; ++k) {
     const uint8_t plane = static_cast<uint8_t>((x + k) & 3);
-    hw_out8(0x3CF, plane);
+    hw_out8(kGraphicsData, plane);
     get_rows(dst, start, w, h, bpl);
     dst += w * h;
     if (plane == 3) start = static_cast<uint16_t>(start + 1);

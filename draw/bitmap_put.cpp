@@ -1,18 +1,20 @@
 #include "display/display_state.h"
+#include "display/page_offset.h"
 #include "draw/bitmap_row.h"
 #include "draw/draw.h"
 #include "platform/hw.h"
+#include "platform/ports.h"
 
 template <bool kMasked>
 static void put_forward(uint16_t x, uint16_t y, uint16_t page, const PlanarBitmap* bitmap) {
   const uint16_t bpl = display_state.bytes_per_line;
   const uint16_t w = bitmap->width, h = bitmap->height;
   const uint8_t* src = bitmap_pixels(bitmap);
-  uint16_t start = static_cast<uint16_t>(page + static_cast<uint32_t>(y) * bpl + (x >> 2));
+  uint16_t start = page_offset(page, static_cast<uint16_t>(x >> 2), y, bpl);
   uint8_t planes = static_cast<uint8_t>(0x11 << (x & 3));
-  hw_out8(0x3C4, 0x02);
+  hw_out8(kSequencerIndex, kSeqMapMask);
   for (int k = 0; k < 4; ++k) {
-    hw_out8(0x3C5, planes);
+    hw_out8(kSequencerData, planes);
     put_rows<kMasked>(start, src, w, w, h, bpl);
     src += w * h;
     const bool wrapped = planes & 0x80;  // that block went to plane 3
@@ -27,11 +29,11 @@ static void put_mirrored(uint16_t x, uint16_t y, uint16_t page, const PlanarBitm
   const uint16_t bpl = display_state.bytes_per_line;
   const uint16_t w = bitmap->width, h = bitmap->height;
   const uint8_t* src = bitmap_pixels(bitmap);
-  uint16_t start = static_cast<uint16_t>(page + static_cast<uint32_t>(y) * bpl + (x >> 2));
+  uint16_t start = page_offset(page, static_cast<uint16_t>(x >> 2), y, bpl);
   uint8_t planes = static_cast<uint8_t>(0x11 << (x & 3));
-  hw_out8(0x3C4, 0x02);
+  hw_out8(kSequencerIndex, kSeqMapMask);
   for (int k = 0; k < 4; ++k) {
-    hw_out8(0x3C5, planes);
+    hw_out8(kSequencerData, planes);
     uint16_t dest = start;
     for (uint16_t r = h; r != 0; --r) {
       if (kMasked) {

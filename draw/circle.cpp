@@ -1,6 +1,8 @@
 #include "display/display_state.h"
+#include "display/page_offset.h"
 #include "draw/draw.h"
 #include "platform/hw.h"
+#include "platform/ports.h"
 
 // Circles inscribed in the d x d square at (x, y), by one integer recurrence for odd and even
 // diameters. Eight points start at the circle's four extremes, two at each, and walk towards
@@ -58,7 +60,7 @@ class CircleWalk {
     set(pair[1], page, right, static_cast<uint16_t>(y + r), static_cast<uint16_t>(y + r + s));
     set(pair[2], page, static_cast<uint16_t>(x + r), y, bottom);
     set(pair[3], page, x, static_cast<uint16_t>(y + r), static_cast<uint16_t>(y + r + s));
-    hw_out8(0x3C4, 0x02);  // Map Mask; from here on only the data port
+    hw_out8(kSequencerIndex, kSeqMapMask);  // from here on only the data port
     e_ = static_cast<int16_t>(1 - d);
     a_ = 0;
     b_ = static_cast<uint16_t>(d + 1);
@@ -100,8 +102,8 @@ class CircleWalk {
  private:
   void set(PointPair& q, uint16_t page, uint16_t column, uint16_t row1, uint16_t row2) {
     const uint16_t c = static_cast<uint16_t>(column >> 2);
-    q.first = static_cast<uint16_t>(page + static_cast<uint32_t>(row1) * line_ + c);
-    q.second = static_cast<uint16_t>(page + static_cast<uint32_t>(row2) * line_ + c);
+    q.first = page_offset(page, c, row1, line_);
+    q.second = page_offset(page, c, row2, line_);
     q.planes = static_cast<uint8_t>(0x11 << (column & 3));
   }
 
@@ -130,18 +132,18 @@ inline void fill_spans(const PointPair& left, const PointPair& right, uint8_t c)
   const uint8_t left_mask = span_left_end(left.planes);
   const uint8_t right_mask = span_right_end(right.planes);
   if (right.first == left.first) {  // both ends in one byte
-    hw_out8(0x3C5, static_cast<uint8_t>(right_mask & left_mask));
+    hw_out8(kSequencerData, static_cast<uint8_t>(right_mask & left_mask));
     hw_video_write8(left.first, c);
     hw_video_write8(left.second, c);
     return;
   }
-  hw_out8(0x3C5, right_mask);
+  hw_out8(kSequencerData, right_mask);
   hw_video_write8(right.first, c);
   hw_video_write8(right.second, c);
-  hw_out8(0x3C5, left_mask);
+  hw_out8(kSequencerData, left_mask);
   hw_video_write8(left.first, c);
   hw_video_write8(left.second, c);
-  hw_out8(0x3C5, 0xFF);
+  hw_out8(kSequencerData, 0xFF);
   const uint16_t n = static_cast<uint16_t>(right.second - left.second - 1);
   fill_run(static_cast<uint16_t>(left.second + 1), n, c);
   fill_run(static_cast<uint16_t>(left.first + 1), n, c);
@@ -149,7 +151,7 @@ inline void fill_spans(const PointPair& left, const PointPair& right, uint8_t c)
 
 // The two points of a pair: one Map Mask write, two stores.
 inline void put_pair(const PointPair& q, uint8_t c) {
-  hw_out8(0x3C5, q.planes);
+  hw_out8(kSequencerData, q.planes);
   hw_video_write8(q.first, c);
   hw_video_write8(q.second, c);
 }

@@ -7,6 +7,7 @@
 
 #include "draw/draw.h"
 #include "platform/hw.h"
+#include "platform/ports.h"
 
 struct RectSpan {
   uint8_t left;   // Map Mask of the first column; both edges at once when the line is one column
@@ -44,16 +45,16 @@ inline void fill_span(uint16_t dest, const RectSpan& s, uint16_t bytes_per_line,
   if (s.n < 1) {
     do {
       next_pattern_row();
-      hw_out8(0x3C5, left);
+      hw_out8(kSequencerData, left);
       hw_video_write8(dest, value);
       dest = static_cast<uint16_t>(dest + bytes_per_line);
     } while (--lines != 0);
   } else if (s.n == 1) {
     do {
       next_pattern_row();
-      hw_out8(0x3C5, left);
+      hw_out8(kSequencerData, left);
       hw_video_write8(dest, value);
-      hw_out8(0x3C5, right);
+      hw_out8(kSequencerData, right);
       hw_video_write8(static_cast<uint16_t>(dest + 1), value);
       dest = static_cast<uint16_t>(dest + bytes_per_line);
     } while (--lines != 0);
@@ -61,11 +62,11 @@ inline void fill_span(uint16_t dest, const RectSpan& s, uint16_t bytes_per_line,
     const uint16_t last = static_cast<uint16_t>(s.n), middle = static_cast<uint16_t>(s.n - 1);
     do {
       next_pattern_row();
-      hw_out8(0x3C5, left);
+      hw_out8(kSequencerData, left);
       hw_video_write8(dest, value);
-      hw_out8(0x3C5, 0x0F);
+      hw_out8(kSequencerData, 0x0F);
       hw_video_fill8(static_cast<uint16_t>(dest + 1), value, middle);
-      hw_out8(0x3C5, right);
+      hw_out8(kSequencerData, right);
       hw_video_write8(static_cast<uint16_t>(dest + last), value);
       dest = static_cast<uint16_t>(dest + bytes_per_line);
     } while (--lines != 0);

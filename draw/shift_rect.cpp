@@ -1,6 +1,8 @@
 #include "display/display_state.h"
+#include "display/page_offset.h"
 #include "draw/draw.h"
 #include "platform/hw.h"
+#include "platform/ports.h"
 
 // Moves whole columns x0 div 4 .. (x1 + 3) div 4 of lines y0 .. y1 (both inclusive) through the
 // latches, all planes at once. Each axis is walked against the direction of the move (right to
@@ -27,16 +29,16 @@ void mx_shift_rect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t dest_
     dest_line = static_cast<uint16_t>(dest_y);
     line_step = bpl;
   }
-  uint16_t src = static_cast<uint16_t>(page + static_cast<uint32_t>(source_line) * bpl + source_column);
-  uint16_t dst = static_cast<uint16_t>(page + static_cast<uint32_t>(dest_line) * bpl + dest_column);
+  uint16_t src = page_offset(page, source_column, source_line, bpl);
+  uint16_t dst = page_offset(page, dest_column, dest_line, bpl);
 
-  hw_out16(0x3C4, 0x0F02);  // Map Mask 0Fh: all planes
-  hw_out16(0x3CE, 0x0008);  // Bit Mask 00h: stores take the latches
+  hw_out16(kSequencerIndex, index_data(kSeqMapMask, 0x0F));  // all planes
+  hw_out16(kGraphicsIndex, index_data(kGcBitMask, 0x00));    // stores take the latches
   const int16_t lines = static_cast<int16_t>(y1 - y0 + 1);
   for (int16_t line = 0; line < lines; ++line) {
     if (count != 0) hw_video_move8(dst, src, count, backward);
     src = static_cast<uint16_t>(src + line_step);
     dst = static_cast<uint16_t>(dst + line_step);
   }
-  hw_out8(0x3CF, 0xFF);
+  hw_out8(kGraphicsData, 0xFF);
 }

@@ -7,6 +7,7 @@
 
 #include "display/status_poll.h"
 #include "platform/hw.h"
+#include "platform/ports.h"
 
 struct RetraceGroups {
   int16_t left;    // colours of this group still to go, less one
@@ -18,13 +19,13 @@ void retrace_groups_begin(RetraceGroups* groups, int16_t group_size);  // waits 
 // After each colour; inline, as it runs once per colour of a load.
 inline void retrace_groups_next(RetraceGroups* groups) {
   if (--groups->left < 0) {
-    poll_status_while(0x08, 0x00);  // until a retrace is in progress
+    poll_status_while(kVerticalRetrace, 0x00);  // until a retrace is in progress
     groups->left = groups->reload;
   }
 }
 
 // Index to the DAC Address Write Mode register, then red, green and blue to the data register.
 inline void dac_write_colour(uint8_t index, const uint8_t* rgb) {
-  hw_out8(0x3C8, index);
-  hw_out8_block(0x3C9, rgb, 3);
+  hw_out8(kDacWriteIndex, index);
+  hw_out8_block(kDacData, rgb, 3);
 }

@@ -1,5 +1,7 @@
 #include "display/display_state.h"
+#include "display/page_offset.h"
 #include "platform/hw.h"
+#include "platform/ports.h"
 #include "text/glyph_record.h"
 #include "text/text.h"
 
@@ -15,7 +17,7 @@ namespace {
 // only when some of its pixels are set, so clear pixels keep what lies beneath.
 inline void put_column(uint16_t dest, uint8_t mask, uint8_t colour) {
   if (mask == 0) return;
-  hw_out16(0x3C4, static_cast<uint16_t>(mask << 8 | 0x02));
+  hw_out16(kSequencerIndex, index_data(kSeqMapMask, mask));
   hw_video_write8(dest, colour);
 }
 
@@ -42,7 +44,7 @@ uint16_t mx_put_char(uint16_t ch, uint16_t x, uint16_t y, uint16_t page, uint16_
   const uint8_t* const record = glyph_record(ch);
   if (record == nullptr) return f.font_width;  // no font made current yet: nothing to draw
   const uint16_t bpl = display_state.bytes_per_line;
-  const uint16_t dest = static_cast<uint16_t>(page + static_cast<uint32_t>(y) * bpl + (x >> 2));
+  const uint16_t dest = page_offset(page, static_cast<uint16_t>(x >> 2), y, bpl);
   const uint8_t shift = static_cast<uint8_t>(x & 3);
   const uint8_t c = static_cast<uint8_t>(colour);
   if (f.row_translation != nullptr)
