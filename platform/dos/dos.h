@@ -13,6 +13,7 @@ struct FarAddress {
 FarAddress dos_get_far_vector(uint8_t n);        // INT 21h AH=35h
 void dos_set_far_vector(uint8_t n, FarAddress a);  // INT 21h AH=25h
 uint16_t dos_program_segment(void);              // CS = DS = SS of the .COM
+FarAddress dos_far_address(void (*routine)(void));  // a routine of the program, as a vector holds it
 // The vector as the system has it: for the break vectors, the one the program found at start-up
 // (its own handlers sit there while it runs); for the others, the one in the table now.
 FarAddress dos_system_vector(uint8_t n);

@@ -5,6 +5,8 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/interrupt_entry.h"
 #include "platform/hw.h"
+#include "platform/pit_load.h"
+#include "platform/ports.h"
 
 int main(int argc, char** argv);
 
@@ -61,32 +63,6 @@ int split_command_line(void) {
 
 }  // namespace
 
-FarAddress dos_get_far_vector(uint8_t n) {
-  uint32_t ax = 0x3500u | n, bx, seg;
-  asm volatile(
-      "pushw %%es\n\t"
-      "int $0x21\n\t"
-      "movw %%es, %%ax\n\t"
-      "popw %%es"
-      : "+a"(ax), "=b"(bx)
-      :
-      : "memory", "cc");
-  seg = ax;
-  return FarAddress{static_cast<uint16_t>(bx), static_cast<uint16_t>(seg)};
-}
-
-void dos_set_far_vector(uint8_t n, FarAddress a) {
-  uint32_t ax = 0x2500u | n, dx = a.offset, seg = a.segment;
-  asm volatile(
-      "pushw %%ds\n\t"
-      "movw %w2, %%ds\n\t"
-      "int $0x21\n\t"
-      "popw %%ds"
-      : "+a"(ax)
-      : "d"(dx), "r"(seg)
-      : "memory", "cc");
-}
-
 FarAddress dos_system_vector(uint8_t n) {
   if (break_vectors_taken) {
     for (const SavedVector& v : break_vectors) {
@@ -96,20 +72,12 @@ FarAddress dos_system_vector(uint8_t n) {
   return dos_get_far_vector(n);
 }
 
-uint16_t dos_program_segment(void) {
-  uint16_t cs;
-  asm("movw %%cs, %0" : "=r"(cs));
-  return cs;
-}
-
 [[noreturn]] void dos_exit(uint8_t code) {
   // A vector still on an entry would call into memory DOS is about to hand to someone else.
   if (interrupt_unhook_all()) {
-    asm volatile("cli");
-    asm volatile("outb %%al, $0x43" : : "a"(0x34));  // channel 0 back to mode 2, count 65,536
-    asm volatile("outb %%al, $0x40" : : "a"(0));
-    asm volatile("outb %%al, $0x40" : : "a"(0));
-    asm volatile("sti");
+    hw_disable_interrupts();
+    pit_load_channel0(0);  // the system clock's own rate
+    hw_enable_interrupts();
   }
   if (break_vectors_taken) {
     for (const SavedVector& v : break_vectors) dos_set_far_vector(v.n, v.before);
@@ -120,7 +88,7 @@ uint16_t dos_program_segment(void) {
 // Reached from the divide-error handler: an end-of-interrupt (harmless when none is in service),
 // the text mode, so that the message can be read, and the exit that gives every vector back.
 extern "C" [[noreturn]] void dos_divide_error(void) {
-  hw_out8(0x20, 0x20);  // had it come inside an interrupt handler, the timer would stay blocked
+  hw_out8(kPicCommand, kPicEndOfInterrupt);  // had it come inside an interrupt handler, the timer would stay blocked
   hw_bios_set_mode(0x03);
   static const char message[] = "Divide overflow\n";
   hw_write_stdout(message, sizeof message - 1);
@@ -130,12 +98,8 @@ extern "C" [[noreturn]] void dos_divide_error(void) {
 extern "C" [[noreturn]] void dos_start(void) {
   for (Constructor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
 
-  FarAddress ours[] = {
-      {static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&dos_divide_error_isr)), dos_program_segment()},
-      {static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&dos_break_isr)), dos_program_segment()},
-      {static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&dos_break_isr)), dos_program_segment()},
-      {static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&dos_critical_error_isr)), dos_program_segment()},
-  };
+  FarAddress ours[] = {dos_far_address(dos_divide_error_isr), dos_far_address(dos_break_isr),
+                       dos_far_address(dos_break_isr), dos_far_address(dos_critical_error_isr)};
   for (SavedVector& v : break_vectors) v.before = dos_get_far_vector(v.n);
   break_vectors_taken = true;
   for (int i = 0; i < 4; ++i) dos_set_far_vector(break_vectors[i].n, ours[i]);

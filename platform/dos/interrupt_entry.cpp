@@ -1,5 +1,7 @@
 #include "platform/dos/interrupt_entry.h"
 
+#include "platform/ports.h"
+
 namespace {
 
 // A far jump instruction (JMP ptr16:16), placed in the program's data: the .COM's one segment is
@@ -22,10 +24,7 @@ struct Hook {
 };
 Hook hooks[kDosIsrEntries] = {{-1, {0, 0}}, {-1, {0, 0}}};
 
-FarAddress entry_address(int e) {
-  void (*entry)(void) = e == 0 ? &dos_isr_entry0 : &dos_isr_entry1;
-  return FarAddress{static_cast<uint16_t>(reinterpret_cast<uintptr_t>(entry)), dos_program_segment()};
-}
+FarAddress entry_address(int e) { return dos_far_address(e == 0 ? dos_isr_entry0 : dos_isr_entry1); }
 
 bool same(FarAddress a, FarAddress b) { return a.offset == b.offset && a.segment == b.segment; }
 
@@ -49,7 +48,7 @@ FarAddress far_address_of(hw_isr h) {
   if (FarJump* j = as_far_jump(h)) return j->target;
   for (int e = 0; e < kDosIsrEntries; ++e)
     if (hooks[e].vector >= 0 && h == dos_isr_routine[e]) return entry_address(e);
-  return FarAddress{static_cast<uint16_t>(reinterpret_cast<uintptr_t>(h)), dos_program_segment()};
+  return dos_far_address(h);
 }
 
 }  // namespace
@@ -104,7 +103,7 @@ bool interrupt_unhook_all(void) {
     uint8_t v = static_cast<uint8_t>(hooks[e].vector);
     if (same(dos_get_far_vector(v), entry_address(e))) {
       dos_set_far_vector(v, hooks[e].before);
-      if (v == 0x08) timer = true;
+      if (v == kTimerVector) timer = true;
     }
     hooks[e].vector = -1;
   }
