@@ -176,10 +176,12 @@ TEST_P(GoldenTrace, DigestsAreUnchanged) {
   if (std::getenv("MX_PRINT_DIGESTS") != nullptr) std::printf("%s\n", fresh_line.c_str());
 
   Digests want;
-  ASSERT_TRUE(expected_digests(r.name, &want)) << "no line for " << r.name << " in " << MX_GOLDEN_DIGESTS
-                                               << "; the fresh one:\n" << fresh_line;
+  ASSERT_TRUE(expected_digests(r.name, &want))
+      << "no line for " << r.name << " in " << MX_GOLDEN_DIGESTS << "; the fresh one:\n"
+      << fresh_line;
   EXPECT_EQ(fresh, want) << "the run behaves differently; expected (ports, interrupts, frames, output):\n"
-                         << line_of(r.name, want) << "\nfresh:\n" << fresh_line;
+                         << line_of(r.name, want) << "\nfresh:\n"
+                         << fresh_line;
 }
 
 std::vector<GoldenRun> all_runs() {
