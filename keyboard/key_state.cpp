@@ -1,13 +1,13 @@
 // The key table: the library's own keyboard interrupt handler on IRQ 1, in front of the BIOS's.
 #include "keyboard/keyboard.h"
 
+#include "platform/ports.h"
+
 KeyboardState keyboard_state;
 hw_isr previous_keyboard_handler;
 
 namespace {
 
-constexpr uint16_t kKeyboardData = 0x60;  // the controller's output buffer
-constexpr uint8_t kKeyboardVector = 0x09; // IRQ 1
 constexpr uint8_t kBreakBit = 0x80;
 
 void clear_table() {

@@ -7,13 +7,17 @@
 #include <stdint.h>
 
 // --- Interrupt controller and interval timer -----------------------------------------------------
-constexpr uint8_t kTimerVector = 0x08;  // IRQ 0, channel 0 of the timer, on the master controller
+constexpr uint8_t kTimerVector = 0x08;     // IRQ 0, channel 0 of the timer, on the master controller
+constexpr uint8_t kKeyboardVector = 0x09;  // IRQ 1
 constexpr uint16_t kPicCommand = 0x20;
 constexpr uint8_t kPicEndOfInterrupt = 0x20;  // non-specific end of interrupt
 constexpr uint16_t kPitChannel0 = 0x40;       // count, low byte then high byte
 constexpr uint16_t kPitCommand = 0x43;
 constexpr uint8_t kPitLoadChannel0Mode2 = 0x34;  // channel 0, low then high byte, rate generator, binary
 constexpr uint8_t kPitLatchChannel0 = 0x00;
+
+// --- Keyboard controller --------------------------------------------------------------------------
+constexpr uint16_t kKeyboardData = 0x60;  // the controller's output buffer
 
 // --- VGA ports -----------------------------------------------------------------------------------
 constexpr uint16_t kAttributeIndexData = 0x3C0;  // index and data by turns, as the flip-flop says
