@@ -1,7 +1,9 @@
 #include "display/display_state.h"
+#include "display/page_offset.h"
 #include "draw/clip_area.h"
 #include "draw/draw.h"
 #include "platform/hw.h"
+#include "platform/ports.h"
 
 // A line is walked along its major axis, t = 0 .. D, where D is the larger of |dx| and |dy| and
 // m the smaller. After t steps the minor axis has moved k(t) = floor((2tm + D) / 2D): the pixel
@@ -102,7 +104,7 @@ void limit_steps(int32_t a0, int32_t s, int32_t lo, int32_t hi, int32_t* ta, int
 }
 
 uint16_t offset_of(const Line& l, int32_t x, int32_t y) {
-  return static_cast<uint16_t>(l.page + static_cast<uint32_t>(y) * l.bpl + static_cast<uint32_t>(x >> 2));
+  return page_offset(l.page, static_cast<uint16_t>(x >> 2), static_cast<uint16_t>(y), l.bpl);
 }
 
 // Writes the Map Mask only when it changes within one call.
@@ -110,7 +112,7 @@ struct MapMask {
   uint8_t last = 0xFF;  // no Map Mask value has its top bits set: the first write always goes out
   void set(uint8_t mask) {
     if (mask == last) return;
-    hw_out8(0x3C5, mask);
+    hw_out8(kSequencerData, mask);
     last = mask;
   }
 };
@@ -170,7 +172,7 @@ void draw_planes_by_step(const Line& l, int32_t ta, int32_t tb) {
   for (int32_t p = 0; p < 4; ++p) {
     int32_t t = first_in_class(ta, l.sx * (p - l.x0));
     if (t > tb) continue;
-    hw_out8(0x3C5, static_cast<uint8_t>(1u << p));
+    hw_out8(kSequencerData, static_cast<uint8_t>(1u << p));
     Step s = step_at(l, t);
     uint16_t dest = offset_of(l, l.x0 + l.sx * t, l.y0 + l.sy * s.k);
     for (;;) {
@@ -190,7 +192,7 @@ void draw_planes_by_step(const Line& l, int32_t ta, int32_t tb) {
 // Vertical lines: one plane, one column.
 void draw_column(const Line& l, int32_t ta, int32_t tb) {
   const uint16_t row = static_cast<uint16_t>(static_cast<int32_t>(l.sy) * l.bpl);
-  hw_out8(0x3C5, static_cast<uint8_t>(1u << (l.x0 & 3)));
+  hw_out8(kSequencerData, static_cast<uint8_t>(1u << (l.x0 & 3)));
   uint16_t dest = offset_of(l, l.x0, l.y0 + l.sy * ta);
   for (int32_t t = ta; t <= tb; ++t) {
     hw_video_write8(dest, l.colour);
@@ -206,7 +208,7 @@ void draw_planes_by_run(const Line& l, int32_t ta, int32_t tb) {
   for (int32_t p = 0; p < 4; ++p) {
     int32_t k = first_in_class(k_first, l.sx * (p - l.x0));
     if (k > k_last) continue;
-    hw_out8(0x3C5, static_cast<uint8_t>(1u << p));
+    hw_out8(kSequencerData, static_cast<uint8_t>(1u << p));
     RunStart begin = run_start(l, k), end = run_start(l, k + 1);
     for (; k <= k_last; k += 4) {
       const int32_t t0 = max32(ta, begin.t), t1 = min32(tb, end.t - 1);

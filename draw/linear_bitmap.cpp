@@ -1,9 +1,11 @@
 #include "display/display_state.h"
+#include "display/page_offset.h"
 #include "draw/bitmap_row.h"
 #include "draw/clip_area.h"
 #include "draw/draw.h"
 #include "draw/linear_rows.h"
 #include "platform/hw.h"
+#include "platform/ports.h"
 
 // Linear images: width x height bytes, row-major, one colour index a pixel, as a paint program
 // or a file gives them.
@@ -36,10 +38,10 @@ void write_linear_rows(const uint8_t* pixels, uint16_t stride, int32_t i0, int32
     const int32_t first = i0 + ((p - x - i0) & 3);  // the first image column in plane p
     if (first > i1) continue;
     const int32_t count = (i1 - first) / 4 + 1;
-    hw_out8(0x3C5, static_cast<uint8_t>(1u << p));
+    hw_out8(kSequencerData, static_cast<uint8_t>(1u << p));
     for (int32_t r = r0; r <= r1; ++r) {
       const uint8_t* src = pixels + static_cast<uint32_t>(r) * stride + first;
-      uint16_t dest = static_cast<uint16_t>(page + static_cast<uint32_t>(y + r) * bpl + static_cast<uint32_t>((x + first) >> 2));
+      uint16_t dest = page_offset(page, static_cast<uint16_t>((x + first) >> 2), static_cast<uint16_t>(y + r), bpl);
       for (int32_t done = 0; done < count;) {
         const int32_t n = count - done < static_cast<int32_t>(sizeof run) ? count - done : static_cast<int32_t>(sizeof run);
         for (int32_t j = 0; j < n; ++j) run[j] = src[4 * j];

@@ -1,6 +1,8 @@
+#include "display/page_offset.h"
 #include "image/image_stream.h"
 #include "image/planar_image_format.h"
 #include "platform/hw.h"
+#include "platform/ports.h"
 
 // The header is checked whole, and the file's length against what the header announces, before
 // anything is written: a planar image file that is too short is refused as truncated up front.
@@ -29,10 +31,10 @@ uint16_t read_planar_image(ImageFile* image, const ImageTarget& t) {
   for (uint16_t k = 0; k < 4; ++k) {
     const uint16_t row_bytes = planar_image_block_row(image->width, k);
     if (row_bytes == 0) continue;
-    hw_out8(0x3C5, static_cast<uint8_t>(1u << ((t.x + k) & 3)));  // the sequencer index is at Map Mask already
+    hw_out8(kSequencerData, static_cast<uint8_t>(1u << ((t.x + k) & 3)));  // the sequencer index is at Map Mask already
     const uint32_t column = static_cast<uint32_t>(t.x + k) >> 2;
     for (uint16_t r = 0; r < image->height; ++r) {
-      uint16_t dest = static_cast<uint16_t>(t.page + static_cast<uint32_t>(t.y + r) * t.bpl + column);
+      uint16_t dest = page_offset(t.page, static_cast<uint16_t>(column), static_cast<uint16_t>(t.y + r), t.bpl);
       for (uint16_t left = row_bytes; left != 0;) {
         const uint8_t* bytes;
         const uint16_t n = stream_take(&stream, left, &bytes);

@@ -1,6 +1,8 @@
 #include "display/status_poll.h"
 #include "palette/palette.h"
 #include "platform/hw.h"
+#include "platform/ports.h"
+#include "vsync/mailbox.h"
 #include "vsync/vsync.h"
 
 namespace {
@@ -58,8 +60,8 @@ void show_step(const RetraceClock& c, uint16_t s, const Changes& ch, uint16_t fi
     }
     int16_t end = k;
     while (end < ch.hi && fade_changed[end + 1]) ++end;
-    hw_out8(0x3C8, static_cast<uint8_t>(first_index + k));
-    hw_out8_block(0x3C9, fade_shown + 3 * k, static_cast<uint16_t>(3 * (end - k + 1)));
+    hw_out8(kDacWriteIndex, static_cast<uint8_t>(first_index + k));
+    hw_out8_block(kDacData, fade_shown + 3 * k, static_cast<uint16_t>(3 * (end - k + 1)));
     k = static_cast<int16_t>(end + 1);
   }
 }
@@ -91,7 +93,7 @@ void fade(const uint8_t* from, const uint8_t* to, uint16_t count, uint16_t first
     show_step(clock, s, ch, first_index);
   }
   // Returns once the last block is in the DAC.
-  while (clock.deferred && vsync_installed == 1 && vsync_requests.palette_count != 0) hw_pause();
+  if (clock.deferred && vsync_installed == 1) mailbox_wait_palette_taken();
 }
 
 }  // namespace
@@ -106,7 +108,7 @@ void mx_fade_palette(const uint8_t* target, uint16_t count, uint16_t first_index
   if (count > kTableColours) count = kTableColours;
   if (count == 0) return;
   // A block still waiting for the interrupt belongs to what the DAC is about to show.
-  while (vsync_installed == 1 && vsync_requests.palette_count != 0) hw_pause();
+  if (vsync_installed == 1) mailbox_wait_palette_taken();
   mx_get_palette_raw(fade_start, count, first_index);
   fade(fade_start, target, count, first_index, retraces, true);
 }

@@ -2,14 +2,13 @@
 // ready-made register words and a flag) and one palette request (up to 256 colours, announced
 // by their count). While the retrace timer is installed the producers post here instead of
 // writing those registers; the retrace handler, or the removal of the timer, writes what they
-// posted. Nothing else reads or writes the requests.
+// posted. Nothing else in the library writes the requests.
 #pragma once
 
 #include <stdint.h>
 #include <string.h>
 
 #include "platform/hw.h"
-
 #include "vsync/vsync.h"  // VsyncRequests and vsync_requests, published there
 
 constexpr uint16_t kMailboxColours = 256;  // room in palette_data
@@ -31,9 +30,14 @@ inline void mailbox_post_flip(uint16_t start_low_word, uint16_t start_high_word,
   hw_enable_interrupts();
 }
 
+// Until the interrupt has taken the palette block now waiting, if any.
+inline void mailbox_wait_palette_taken(void) {
+  while (vsync_requests.palette_count != 0) hw_pause();
+}
+
 // A count of 0 posts nothing; more than 256 colours post the first 256.
 inline void mailbox_post_palette(const uint8_t* triplets, uint16_t count, uint16_t first_index) {
-  while (vsync_requests.palette_count != 0) hw_pause();
+  mailbox_wait_palette_taken();
   if (count == 0) return;
   if (count > kMailboxColours) count = kMailboxColours;  // never past the block
   memcpy(vsync_requests.palette_data, triplets, static_cast<size_t>(count) * 3u);
