@@ -9,7 +9,7 @@ FUZZ_TIME ?= 3600
 FUZZ_SMOKE_TIME ?= 60
 FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: all setup build build-sanitize dos web test test-plain test-sanitize test-dos test-web test-fuzz fuzz-build fuzz run bench clean
+.PHONY: all setup build build-sanitize dos web test test-plain test-sanitize test-dos test-web test-package test-fuzz fuzz-build fuzz run bench clean
 
 all: build
 
@@ -57,6 +57,12 @@ test-dos: build dos
 test-web: web
 	node tests/web/check_pages.js build/web
 
+# A program of one's own from outside the tree: the package installed to a temporary prefix,
+# examples/hello built against it (CMake and pkg-config), run headless and as HELLO.COM in
+# DOSBox, the two pictures held against each other (kept in build/hello-check/).
+test-package: build dos
+	bash tests/package/outside_build.sh build
+
 # The library fuzzer (fuzz/): clang with libFuzzer, AddressSanitizer and UBSan, in build-fuzz/.
 fuzz-build: setup
 	cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -80,7 +86,7 @@ test-fuzz: fuzz-build
 fuzz: fuzz-build
 	$(call run_fuzzer,$(FUZZ_TIME))
 
-test: test-plain test-sanitize test-dos test-web test-fuzz
+test: test-plain test-sanitize test-dos test-web test-package test-fuzz
 
 run: build
 	./build/mxdemo
