@@ -65,7 +65,9 @@ void mx_key_install(void);
 // not installed. On DOS, the program's exit, Ctrl-Break ending it and a divide error give the
 // vector back as well, as they do the retrace timer's.
 void mx_key_remove(void);
-// 1 while `key` is held down (0 when the table is not installed).
+// 1 while `key` is held down (0 when the table is not installed). Only a read of the table: on
+// the virtual PC, where time passes only in platform operations, a loop waiting on it (or on
+// mx_key_pressed) calls hw_pause() too, or it never sees the interrupt.
 int mx_key_down(uint8_t key);
 // The number of times `key` went down since the last call for it (0 to 255): a key tapped
 // between two looks is not missed, however short the tap.
