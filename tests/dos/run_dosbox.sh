@@ -20,13 +20,16 @@
 #  9. under Xvfb: keys held down and let go with xdotool while KEYS.COM runs the key table and
 #     the retrace timer: the table sees every make and break, the BIOS still buffers the
 #     keystrokes (Ctrl-C among them) and repeats the held key, the vectors are given back;
-# 10. headless: the break handlers, raised by hand (BREAKS.COM), make a key wait;
-# 11. headless: a divide error with the retrace timer and the key table installed (FAULT.COM)
+# 10. under Xvfb: the examples (SCROLLER, SPRITES, PALETTE, MODES), each screenshot one of the
+#     virtual PC's frames of the same example pixel for pixel (MODES stepped through its fourteen
+#     modes with the space bar), Escape ending each with its report: one frame a retrace;
+# 11. headless: the break handlers, raised by hand (BREAKS.COM), make a key wait;
+# 12. headless: a divide error with the retrace timer and the key table installed (FAULT.COM)
 #     ends the program with a message and every vector given back;
-# 12. headless: the C library's files (FILES.COM) on a drive with a file and a subfolder: its
+# 13. headless: the C library's files (FILES.COM) on a drive with a file and a subfolder: its
 #     report the virtual PC's of the same program (files) line for line, the drive left
 #     as it was;
-# 13. headless: the benchmark (BENCH.COM), each drawing routine, text and the palette load beside
+# 14. headless: the benchmark (BENCH.COM), each drawing routine, text and the palette load beside
 #     a hand-written loop doing the same bus work, the ratios held to what the build reaches.
 # Every DOSBox run and every wait has a time limit (dosbox_session.sh has the DOSBox side).
 #   run_dosbox.sh DOS_BUILD_DIR HOST_BUILD_DIR
@@ -40,6 +43,9 @@ done
 tools=$host_build/tests/dos
 for tool in test-card-sim demo-frames-sim frame-compare files; do
   [ -x "$tools/$tool" ] || { echo "run_dosbox: $tools/$tool is missing (make build makes it)" >&2; exit 1; }
+done
+for program in scroller sprites palette modes; do
+  [ -x "$host_build/examples/$program" ] || { echo "run_dosbox: $host_build/examples/$program is missing (make build makes it)" >&2; exit 1; }
 done
 session=run_dosbox
 source "$(dirname "$0")/dosbox_session.sh"
@@ -116,6 +122,24 @@ fi
 # ---- Under Xvfb ------------------------------------------------------------------------------
 start_xvfb
 
+# Screenshots a second apart until one is among the virtual PC's frames in FRAMES_DIR (at most
+# `tries`), then two more, each of which must be too; a line for each.
+three_screenshots() {  # dir window frames-dir tries what
+  if wait_for_frame "$1" "$2" "$3" "$4"; then
+    pass "$5: screenshot 1 is the virtual PC's $(compared "$1")"
+    for k in 2 3; do
+      sleep 1
+      if frame_again "$1" "$2" "$3"; then
+        pass "$5: screenshot $k is the virtual PC's $(compared "$1")"
+      else
+        fail "$5: screenshot $k is none of the virtual PC's frames: $(compared "$1")"
+      fi
+    done
+  else
+    fail "$5: no screenshot was one of the virtual PC's frames: $(compared "$1")"
+  fi
+}
+
 # ---- 3. The demo: its picture, then a key --------------------------------------------------------
 # The virtual PC's frames of the demo's first 20 seconds, with DOSBox's glyphs for its captions.
 # A screenshot of the demo must be one of them, pixel for pixel: the ball where it is in that
@@ -126,18 +150,8 @@ start_dosbox "$dir" "$display"
 window=$(dosbox_window)
 if [ -z "$window" ]; then
   fail "demo run: no DOSBox window"
-elif wait_for_frame "$dir" "$window" "$work/demo-frames" 20; then
-  pass "demo run: screenshot 1 is the virtual PC's $(compared "$dir")"
-  for k in 2 3; do
-    sleep 1
-    if frame_again "$dir" "$window" "$work/demo-frames"; then
-      pass "demo run: screenshot $k is the virtual PC's $(compared "$dir")"
-    else
-      fail "demo run: screenshot $k is none of the virtual PC's frames: $(compared "$dir")"
-    fi
-  done
 else
-  fail "demo run: no screenshot was one of the virtual PC's frames: $(compared "$dir")"
+  three_screenshots "$dir" "$window" "$work/demo-frames" 20 "demo run"
 fi
 [ -n "$window" ] && send_key "$window" space
 if wait_dosbox 30; then
@@ -313,7 +327,86 @@ else
   fail "key table: no DOSBox window"
 fi
 
-# ---- 10. The break handlers, raised by hand ---------------------------------------------------
+# ---- 10. The examples -----------------------------------------------------------------------------
+# The virtual PC's frames of each example's first seconds, as the runner records them of the built
+# program (--frames-dir), with DOSBox's glyphs (--rom-fonts); a screenshot a second until one is
+# among them, then more, each of which must be too. The examples count their frames by the frame,
+# not by the clock, so a picture taken at any moment is one of them. Then Escape, and the
+# example's report: every frame it drew was shown, one a retrace (the count of retraces at most
+# two ahead, the one before the first frame and the last frame's own, and at most one behind, a
+# frame still waiting for its retrace), at 70 a second; the palette's colours stepped in every
+# retrace of the plasma's flow. (The key table and the steering keys are the KEYS.COM run's and
+# the examples' tests'.)
+check_frames_report() {  # dir what
+  local out
+  out=$(tr -d '\r' < "$1/c/OUT.TXT" 2>/dev/null || true)
+  if [[ $out =~ ^([0-9]+)\ (frames|steps)\ in\ ([0-9]+)\ retraces,\ ([0-9]+)\ retraces\ a\ second$ ]]; then
+    local n=${BASH_REMATCH[1]} retraces=${BASH_REMATCH[3]} rate=${BASH_REMATCH[4]} least=-1 most=2
+    [ "${BASH_REMATCH[2]}" = steps ] && least=0 most=0  # the palette's: a step in each retrace of flow
+    if [ "$n" -gt 0 ] && [ $((retraces - n)) -ge $least ] && [ $((retraces - n)) -le $most ] && [ "$rate" = 70 ]; then
+      pass "$2: \"$out\": none dropped"
+    else
+      fail "$2: \"$out\""
+    fi
+  else
+    fail "$2: no report: $(tr '\n' ';' <<<"$out")"
+  fi
+}
+
+for example in scroller sprites palette; do
+  name=$(tr a-z A-Z <<<"$example")
+  "$host_build/examples/$example" --headless "${font_option[@]}" --seconds 8 --frames-dir "$work/$example-frames" \
+    > /dev/null 2>&1
+  dir=$(prepare "$example" "$name")
+  start_dosbox "$dir" "$display"
+  window=$(dosbox_window)
+  if [ -z "$window" ]; then
+    fail "$example: no DOSBox window"
+    continue
+  fi
+  three_screenshots "$dir" "$window" "$work/$example-frames" 8 "$example"
+  send_key "$window" Escape
+  if wait_dosbox 30; then
+    check_frames_report "$dir" "$example"
+    check_exit_zero "$dir" "$example"
+    check_vectors "$dir" "$example"
+  else
+    fail "$example: Escape did not end the program within 30 s"
+  fi
+done
+
+# The modes, a space bar each: the virtual PC's frames with the bar tapped every half second.
+taps=$(for ((k = 1; k <= 14; k++)); do printf '%d.%d:Space,' $((k / 2)) $((k % 2 * 5)); done)
+"$host_build/examples/modes" --headless "${font_option[@]}" --keys "${taps%,}" --seconds 7.5 \
+  --frames-dir "$work/modes-frames" > /dev/null 2>&1
+dir=$(prepare modes MODES)
+start_dosbox "$dir" "$display"
+window=$(dosbox_window)
+if [ -z "$window" ]; then
+  fail "modes: no DOSBox window"
+elif wait_for_frame "$dir" "$window" "$work/modes-frames" 8; then
+  matched=1
+  for mode in 1 2 3 4 5 6 7 8 9 10 11 12 13; do
+    send_key "$window" space
+    if wait_for_frame "$dir" "$window" "$work/modes-frames" 5; then
+      matched=$((matched + 1))
+    else
+      fail "modes: no screenshot of mode $mode was one of the virtual PC's frames: $(compared "$dir")"
+    fi
+  done
+  [ "$matched" = 14 ] && pass "modes: a screenshot of each of the 14 modes is the virtual PC's frame of it, the last $(compared "$dir")"
+  send_key "$window" Escape
+  if wait_dosbox 30; then
+    check_exit_zero "$dir" "modes"
+    check_vectors "$dir" "modes"
+  else
+    fail "modes: Escape did not end the program within 30 s"
+  fi
+else
+  fail "modes: no screenshot of mode 0 was one of the virtual PC's frames: $(compared "$dir")"
+fi
+
+# ---- 11. The break handlers, raised by hand ---------------------------------------------------
 kill "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=""
 dir=$(prepare handlers "BREAKS")
@@ -332,7 +425,7 @@ else
   fail "break handlers: DOSBox did not finish within 60 s"
 fi
 
-# ---- 11. A divide error while the retrace timer and the key table are installed -----------
+# ---- 12. A divide error while the retrace timer and the key table are installed -----------
 dir=$(prepare fault "FAULT")
 start_dosbox "$dir"
 if wait_dosbox 60; then
@@ -347,7 +440,7 @@ else
   fail "divide error: DOSBox did not finish within 60 s"
 fi
 
-# ---- 12. Files --------------------------------------------------------------------------------
+# ---- 13. Files --------------------------------------------------------------------------------
 # The same program on both PCs, on the same drive: DATA.BIN (300 bytes, byte i = (7 i + 3) mod
 # 256) and SUB\INNER.TXT. The report says what each call gave; the two must be the same text.
 files_drive() {  # folder
@@ -379,7 +472,7 @@ else
   fail "files: DOSBox did not finish within 60 s"
 fi
 
-# ---- 13. The benchmark ------------------------------------------------------------------------
+# ---- 14. The benchmark ------------------------------------------------------------------------
 # With a fixed number of cycles per millisecond DOSBox's interval timer counts instructions (and
 # the cycles it charges a port access), so each ratio is one of instruction counts. The limits
 # are what this build reaches with a margin of about 3% for the emulator's retrace timing, which
