@@ -5,6 +5,7 @@
 // memory. A key steps to the next mode, Escape ends.
 #include <stdio.h>
 
+#include "../end_keys.h"
 #include "mx.h"
 
 static void centred(int16_t y, uint16_t colour, const char* text) {
@@ -60,7 +61,7 @@ int main(void) {
     key = mx_read_key();             // waits; Escape (or Ctrl-C, Ctrl-Break) ends
     mx_vsync_remove();               // the next mode may refresh at another rate
     mode = (mode + 1) % 14;
-  } while (key >> 8 != MX_KEY_ESCAPE && (key & 0xFF) != 3 && key != 0);
+  } while (!is_end_key(key));
   mx_set_text_mode();
   return 0;
 }

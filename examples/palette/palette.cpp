@@ -8,6 +8,7 @@
 // dissolves it into the second. Then back to the plasma, and round again; Escape ends.
 #include <stdio.h>
 
+#include "../end_keys.h"
 #include "mx.h"
 
 enum {
@@ -77,21 +78,11 @@ static void rotate_colours(void) {
   steps = steps + 1;
 }
 
-// Escape (or Ctrl-C, Ctrl-Break) ends the program; other keystrokes are only taken.
-static int quit_requested(void) {
-  uint16_t key;
-  while (mx_peek_key(&key)) {
-    key = mx_read_key();
-    if (key >> 8 == MX_KEY_ESCAPE || (key & 0xFF) == 3 || key == 0) return 1;
-  }
-  return 0;
-}
-
 // Waits `retraces` retraces, or less when Escape comes; 1 then.
 static int hold(uint32_t retraces) {
   uint32_t end = retrace_count + retraces;
   while (retrace_count != end)
-    if (quit_requested()) return 1;
+    if (end_requested()) return 1;
     else hw_pause();
   return 0;
 }

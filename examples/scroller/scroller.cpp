@@ -6,6 +6,7 @@
 // drifts on its own and bounces off the map's edges; the arrow keys steer it, Escape ends.
 #include <stdio.h>
 
+#include "../end_keys.h"
 #include "mx.h"
 
 enum {
@@ -49,17 +50,6 @@ static void draw_map(uint16_t page) {
   mx_fill_rect(MAP_WIDTH - 2, 0, MAP_WIDTH, MAP_HEIGHT, page, 15);
 }
 
-// Escape (or Ctrl-C, Ctrl-Break) ends the program; other keystrokes are only taken, so that the
-// BIOS's buffer does not fill while the arrow keys are held.
-static int quit_requested(void) {
-  uint16_t key;
-  while (mx_peek_key(&key)) {
-    key = mx_read_key();
-    if (key >> 8 == MX_KEY_ESCAPE || (key & 0xFF) == 3 || key == 0) return 1;
-  }
-  return 0;
-}
-
 // An arrow held steers that axis; reaching an edge turns the view back.
 static void steer(int16_t* position, int16_t* velocity, int16_t limit, uint8_t back_key, uint8_t forward_key) {
   if (mx_key_down(back_key)) *velocity = -SCROLL_STEP;
@@ -87,7 +77,7 @@ int main(void) {
   int16_t x = 0, y = 0, dx = SCROLL_STEP, dy = SCROLL_STEP;
   const int16_t max_x = MAP_WIDTH - display_state.phys_width, max_y = MAP_HEIGHT - STATUS_ROW;
   uint32_t frames = 0;
-  while (!quit_requested()) {
+  while (!end_requested()) {
     steer(&x, &dx, max_x, MX_KEY_LEFT, MX_KEY_RIGHT);
     steer(&y, &dy, max_y, MX_KEY_UP, MX_KEY_DOWN);
     mx_set_start_address((uint16_t)x, (uint16_t)y);  // posted: the timer applies it at the next retrace

@@ -7,6 +7,7 @@
 // arrow keys steer the last of them, Escape ends. The frame counter is text drawn each frame.
 #include <stdio.h>
 
+#include "../end_keys.h"
 #include "mx.h"
 
 enum {
@@ -77,17 +78,6 @@ static int16_t wrap(int16_t v, int16_t screen) {
   return v;
 }
 
-// Escape (or Ctrl-C, Ctrl-Break) ends the program; other keystrokes are only taken, so that the
-// BIOS's buffer does not fill while the arrow keys are held.
-static int quit_requested(void) {
-  uint16_t key;
-  while (mx_peek_key(&key)) {
-    key = mx_read_key();
-    if (key >> 8 == MX_KEY_ESCAPE || (key & 0xFF) == 3 || key == 0) return 1;
-  }
-  return 0;
-}
-
 // The part of a sprite's square that lies on the screen, copied back from the background.
 static void erase(int16_t x, int16_t y, uint16_t background, uint16_t page) {
   int16_t x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
@@ -119,7 +109,7 @@ int main(void) {
   mx_key_install();
 
   uint32_t frames = 0;
-  while (!quit_requested()) {
+  while (!end_requested()) {
     // Key the pages by the visible one's number: the page drawn now is the next in turn, the
     // one that was drawn three frames ago.
     int p = d.visible_index;
