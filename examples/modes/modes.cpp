@@ -58,8 +58,8 @@ int main(void) {
     for (int i = 0; i < 3; ++i) mx_wait_retrace();
     mx_vsync_install(1);
     print_figures(mode);
-    key = mx_read_key();             // waits; Escape (or Ctrl-C, Ctrl-Break) ends
-    mx_vsync_remove();               // the next mode may refresh at another rate
+    key = mx_read_key();  // waits; Escape (or Ctrl-C, Ctrl-Break) ends
+    mx_vsync_remove();    // the next mode may refresh at another rate
     mode = (mode + 1) % 14;
   } while (!is_end_key(key));
   mx_set_text_mode();

@@ -12,14 +12,14 @@
 #include "mx.h"
 
 enum {
-  CYCLING = 255,     // colours 1 to 255 rotate; 0 stays black
-  PLASMA_TIME = 210, // retraces of each stage: 3 s at 70 Hz
+  CYCLING = 255,      // colours 1 to 255 rotate; 0 stays black
+  PLASMA_TIME = 210,  // retraces of each stage: 3 s at 70 Hz
   HOLD_TIME = 70,
   FADE_TIME = 35,
   DISSOLVE_TIME = 105,
 };
 
-static uint8_t cycle[3 * CYCLING];   // the plasma's colours 1 to 255, rotated in place
+static uint8_t cycle[3 * CYCLING];               // the plasma's colours 1 to 255, rotated in place
 static uint8_t first[3 * 256], second[3 * 256];  // the two pictures' tables
 static uint8_t row[320];
 
@@ -82,8 +82,10 @@ static void rotate_colours(void) {
 static int hold(uint32_t retraces) {
   uint32_t end = retrace_count + retraces;
   while (retrace_count != end)
-    if (end_requested()) return 1;
-    else hw_pause();
+    if (end_requested())
+      return 1;
+    else
+      hw_pause();
   return 0;
 }
 
@@ -123,6 +125,7 @@ int main(void) {
   mx_key_remove();
   mx_vsync_remove();
   mx_set_text_mode();
-  printf("%lu steps in %lu retraces, %d retraces a second\n", (unsigned long)steps, (unsigned long)flowing, retraces_per_second);
+  printf("%lu steps in %lu retraces, %d retraces a second\n", (unsigned long)steps, (unsigned long)flowing,
+         retraces_per_second);
   return 0;
 }

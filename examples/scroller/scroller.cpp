@@ -10,11 +10,11 @@
 #include "mx.h"
 
 enum {
-  MAP_WIDTH = 640,    // pixels: the logical line
-  MAP_HEIGHT = 384,   // lines of the map (the logical screen holds 393 below the status area)
-  TILE = 16,          // tile edge in pixels
-  STATUS_ROW = 184,   // first screen row of the split screen
-  SCROLL_STEP = 1,    // pixels per retrace, on each axis
+  MAP_WIDTH = 640,   // pixels: the logical line
+  MAP_HEIGHT = 384,  // lines of the map (the logical screen holds 393 below the status area)
+  TILE = 16,         // tile edge in pixels
+  STATUS_ROW = 184,  // first screen row of the split screen
+  SCROLL_STEP = 1,   // pixels per retrace, on each axis
 };
 
 // The default 256-colour table holds 24 hues at full saturation three times: bright from colour
@@ -38,7 +38,8 @@ static void draw_tile(int16_t x, int16_t y, int hue, uint16_t page) {
 // written in it, and a white frame around the whole map so that its edges show.
 static void draw_map(uint16_t page) {
   for (int ty = 0; ty < MAP_HEIGHT / TILE; ++ty)
-    for (int tx = 0; tx < MAP_WIDTH / TILE; ++tx) draw_tile((int16_t)(tx * TILE), (int16_t)(ty * TILE), tx / 2 + ty, page);
+    for (int tx = 0; tx < MAP_WIDTH / TILE; ++tx)
+      draw_tile((int16_t)(tx * TILE), (int16_t)(ty * TILE), tx / 2 + ty, page);
   for (int16_t y = 32; y + 32 < MAP_HEIGHT; y += 96)
     for (int16_t x = 32; x + 64 < MAP_WIDTH; x += 96) {
       mx_fill_rect(x, y, x + 64, y + 32, page, 0);
@@ -93,6 +94,7 @@ int main(void) {
   mx_key_remove();
   mx_vsync_remove();
   mx_set_text_mode();
-  printf("%lu frames in %lu retraces, %d retraces a second\n", (unsigned long)frames, (unsigned long)retraces, retraces_per_second);
+  printf("%lu frames in %lu retraces, %d retraces a second\n", (unsigned long)frames, (unsigned long)retraces,
+         retraces_per_second);
   return 0;
 }

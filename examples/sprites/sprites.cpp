@@ -12,10 +12,10 @@
 
 enum {
   SPRITES = 12,
-  SIZE = 24,          // sprite edge in pixels
-  COLUMNS = 7,        // of each image: the sprite's 6, and one of colour 0 (see below)
-  PLAYER_STEP = 2,    // pixels a frame while an arrow is held
-  COUNTER_WIDTH = 96, // the frame counter's box at the top left
+  SIZE = 24,           // sprite edge in pixels
+  COLUMNS = 7,         // of each image: the sprite's 6, and one of colour 0 (see below)
+  PLAYER_STEP = 2,     // pixels a frame while an arrow is held
+  COUNTER_WIDTH = 96,  // the frame counter's box at the top left
   COUNTER_HEIGHT = 12,
 };
 
@@ -27,7 +27,7 @@ struct Sprite {
 // Start places on a 4 x 3 grid and velocities in both directions on both axes; the last
 // sprite is the one the keys steer.
 static const Sprite start[SPRITES] = {
-    {20, 20, 1, 1},   {96, 20, -2, 1},  {172, 20, 2, -1}, {248, 20, -1, -2}, {20, 80, 3, 2},   {96, 80, -3, -1},
+    {20, 20, 1, 1},   {96, 20, -2, 1},  {172, 20, 2, -1}, {248, 20, -1, -2}, {20, 80, 3, 2},    {96, 80, -3, -1},
     {172, 80, 1, -3}, {248, 80, -2, 2}, {20, 140, 2, 3},  {96, 140, -1, 3},  {172, 140, 3, -2}, {248, 140, 0, 0},
 };
 static Sprite sprites[SPRITES];
@@ -68,7 +68,8 @@ static void draw_shape(int k, int16_t x, int16_t y, uint16_t page) {
 static void draw_background(uint16_t page) {
   for (int16_t y = 0; y < 200; y += 20)
     for (int16_t x = 0; x < 320; x += 20) mx_fill_rect(x, y, x + 20, y + 20, page, (x + y) / 20 % 2 ? 176 : 224);
-  for (int i = 0; i < 5; ++i) mx_circle((uint16_t)(30 + 50 * i), (uint16_t)(40 + 20 * (i % 3)), 100, (uint16_t)(20 + 2 * i), page);
+  for (int i = 0; i < 5; ++i)
+    mx_circle((uint16_t)(30 + 50 * i), (uint16_t)(40 + 20 * (i % 3)), 100, (uint16_t)(20 + 2 * i), page);
 }
 
 // Leaving the screen at one edge brings a sprite back at the opposite one.
@@ -89,7 +90,7 @@ int main(void) {
   DisplayState& d = display_state;
   mx_set_mode(0, 320);
   mx_set_triple_buffer(200);
-  mx_set_clip_rect(0, 0, 79, 199);  // the screen: the puts' bounds are inclusive columns and lines
+  mx_set_clip_rect(0, 0, 79, 199);            // the screen: the puts' bounds are inclusive columns and lines
   const uint16_t background = d.free_offset;  // a fourth screen after the three pages
   mx_text_init();
 
@@ -138,6 +139,7 @@ int main(void) {
   mx_key_remove();
   mx_vsync_remove();
   mx_set_text_mode();
-  printf("%lu frames in %lu retraces, %d retraces a second\n", (unsigned long)frames, (unsigned long)retraces, retraces_per_second);
+  printf("%lu frames in %lu retraces, %d retraces a second\n", (unsigned long)frames, (unsigned long)retraces,
+         retraces_per_second);
   return 0;
 }

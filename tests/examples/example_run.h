@@ -95,15 +95,15 @@ inline void draw_text(Picture& p, int x, int y, const std::string& text, uint8_t
 // Where two pictures of the same size first differ, and how many pixels do; "" when alike.
 inline std::string difference(const Picture& got, const Picture& want) {
   if (got.width != want.width || got.height != want.height)
-    return "size " + std::to_string(got.width) + "x" + std::to_string(got.height) + ", not " + std::to_string(want.width) +
-           "x" + std::to_string(want.height);
+    return "size " + std::to_string(got.width) + "x" + std::to_string(got.height) + ", not " +
+           std::to_string(want.width) + "x" + std::to_string(want.height);
   size_t n = 0, first = 0;
   for (size_t i = 0; i < got.pixels.size(); ++i)
     if (got.pixels[i] != want.pixels[i] && n++ == 0) first = i;
   if (n == 0) return "";
   size_t x = first % got.width, y = first / got.width;
-  return std::to_string(n) + " pixels differ, the first at (" + std::to_string(x) + ", " + std::to_string(y) + "): " +
-         std::to_string(got.pixels[first]) + " shown, " + std::to_string(want.pixels[first]) + " expected";
+  return std::to_string(n) + " pixels differ, the first at (" + std::to_string(x) + ", " + std::to_string(y) +
+         "): " + std::to_string(got.pixels[first]) + " shown, " + std::to_string(want.pixels[first]) + " expected";
 }
 
 // The report of the programs that count their frames: "F frames in R retraces, N retraces a
@@ -113,7 +113,8 @@ inline std::string difference(const Picture& got, const Picture& want) {
 inline void expect_no_frame_dropped(const std::string& report, size_t seen, unsigned long unseen) {
   unsigned long frames = 0, retraces = 0;
   int rate = 0;
-  ASSERT_EQ(std::sscanf(report.c_str(), "%lu frames in %lu retraces, %d retraces a second", &frames, &retraces, &rate), 3)
+  ASSERT_EQ(std::sscanf(report.c_str(), "%lu frames in %lu retraces, %d retraces a second", &frames, &retraces, &rate),
+            3)
       << report;
   EXPECT_EQ(rate, 70);
   EXPECT_GE(frames, seen);

@@ -103,10 +103,12 @@ TEST_F(Modes, EachKeyShowsTheNextModeAtItsSizeWithItsFiguresPrinted) {
     EXPECT_EQ(centred_line(p, y + 30, " " + std::to_string(pages) + (pages == 1 ? " page " : " pages "), 11), "");
     // The white frame on the outermost pixels.
     for (uint32_t x = 0; x < p.width; ++x) ASSERT_TRUE(p.at(x, 0) == 15 && p.at(x, p.height - 1) == 15) << "x " << x;
-    for (uint32_t yy = 0; yy < p.height; ++yy) ASSERT_TRUE(p.at(0, yy) == 15 && p.at(p.width - 1, yy) == 15) << "y " << yy;
+    for (uint32_t yy = 0; yy < p.height; ++yy)
+      ASSERT_TRUE(p.at(0, yy) == 15 && p.at(p.width - 1, yy) == 15) << "y " << yy;
     if (const char* dir = std::getenv("MX_EXAMPLE_FRAMES")) {
       std::string error;
-      host::write_png(std::string(dir) + "/mode" + std::to_string(i) + ".png", p.width, p.height, r.last_rgb.data(), error);
+      host::write_png(std::string(dir) + "/mode" + std::to_string(i) + ".png", p.width, p.height, r.last_rgb.data(),
+                      error);
     }
   }
   EXPECT_EQ(status_, 0);

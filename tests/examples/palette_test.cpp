@@ -100,7 +100,8 @@ TEST_F(Palette, ThePlasmaFlowsByItsColoursAloneOneEntryEveryRetrace) {
   EXPECT_EQ(status_, 0);
   unsigned long steps = 0, retraces = 0;
   int rate = 0;
-  ASSERT_EQ(std::sscanf(output_.c_str(), "%lu steps in %lu retraces, %d retraces a second", &steps, &retraces, &rate), 3)
+  ASSERT_EQ(std::sscanf(output_.c_str(), "%lu steps in %lu retraces, %d retraces a second", &steps, &retraces, &rate),
+            3)
       << output_;
   EXPECT_EQ(steps, retraces);
   EXPECT_GE(steps, longest);
@@ -151,7 +152,8 @@ TEST_F(Palette, TheFirstPictureDissolvesIntoTheSecondOneStepEveryRetraceAndPages
   const Table second = frames_[dissolve + kDissolve - 1].table;
   EXPECT_TRUE(depends_only_on(second, false));
   EXPECT_FALSE(depends_only_on(second, true));
-  for (size_t n = dissolve + kDissolve; n < dissolve + kDissolve + 70; ++n) ASSERT_EQ(frames_[n].table, second) << "frame " << n;
+  for (size_t n = dissolve + kDissolve; n < dissolve + kDissolve + 70; ++n)
+    ASSERT_EQ(frames_[n].table, second) << "frame " << n;
   for (int s = 1; s <= kDissolve; ++s) {
     const Table& t = frames_[dissolve + s - 1].table;
     for (int i = 0; i < 256; ++i) {

@@ -105,10 +105,12 @@ TEST_F(Scroller, TheViewTurnsOnlyAtTheEdgesOrWithinTwoFramesOfAnArrowKey) {
   // a frame, and the view it computes is shown from the retrace after) to two frames later.
   auto turned_by_key = [&](const View& w, uint8_t code, int direction_now) {
     for (const KeyEvent& k : keys) {
-      bool towards = (code == 'x' && (k.code == kLeft || k.code == kRight)) || (code == 'y' && (k.code == kUp || k.code == kDown));
+      bool towards =
+          (code == 'x' && (k.code == kLeft || k.code == kRight)) || (code == 'y' && (k.code == kUp || k.code == kDown));
       int direction = k.code == kLeft || k.code == kUp ? -1 : 1;
       sim::Time t = at_seconds(k.seconds);
-      if (k.down && towards && direction == direction_now && w.completed_at > t && w.completed_at <= t + 3 * period) return true;
+      if (k.down && towards && direction == direction_now && w.completed_at > t && w.completed_at <= t + 3 * period)
+        return true;
     }
     return false;
   };
@@ -140,7 +142,9 @@ TEST_F(Scroller, OneNewViewEveryRetraceSeventyTimesASecondAndTheReportSaysSo) {
   ASSERT_GT(v.size(), 2u);
   const sim::Time period = v[1].completed_at - v[0].completed_at;
   // The frame period in whole picoseconds: each frame ends within one of a multiple of it.
-  for (size_t n = 1; n < v.size(); ++n) ASSERT_NEAR(static_cast<double>(v[n].completed_at - v[n - 1].completed_at), static_cast<double>(period), 1.0) << "frame " << n;
+  for (size_t n = 1; n < v.size(); ++n)
+    ASSERT_NEAR(static_cast<double>(v[n].completed_at - v[n - 1].completed_at), static_cast<double>(period), 1.0)
+        << "frame " << n;
   EXPECT_NEAR(1e12 / static_cast<double>(period), 70.09, 0.01);
   EXPECT_EQ(status_, 0);
   // The frames seen, and the one the Escape's keystroke ended.

@@ -27,17 +27,17 @@ struct Path {
 };
 // The start places and velocities, as the program lists them.
 constexpr std::array<Path, kSprites> kStart = {{{20, 20, 1, 1},
-                                                 {96, 20, -2, 1},
-                                                 {172, 20, 2, -1},
-                                                 {248, 20, -1, -2},
-                                                 {20, 80, 3, 2},
-                                                 {96, 80, -3, -1},
-                                                 {172, 80, 1, -3},
-                                                 {248, 80, -2, 2},
-                                                 {20, 140, 2, 3},
-                                                 {96, 140, -1, 3},
-                                                 {172, 140, 3, -2},
-                                                 {248, 140, 0, 0}}};
+                                                {96, 20, -2, 1},
+                                                {172, 20, 2, -1},
+                                                {248, 20, -1, -2},
+                                                {20, 80, 3, 2},
+                                                {96, 80, -3, -1},
+                                                {172, 80, 1, -3},
+                                                {248, 80, -2, 2},
+                                                {20, 140, 2, 3},
+                                                {96, 140, -1, 3},
+                                                {172, 140, 3, -2},
+                                                {248, 140, 0, 0}}};
 
 // Leaving the screen at one edge brings a sprite back at the opposite one.
 int wrap(int v, int screen) { return v >= screen ? v - screen - kSize : v < -kSize ? v + screen + kSize : v; }
@@ -79,7 +79,8 @@ class Sprites : public ExampleTest {
       for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
           int px = at[k].x + x, py = at[k].y + y;
-          if (images_[k][y][x] >= 0 && px >= 0 && px < 320 && py >= 0 && py < 200) p.at(px, py) = static_cast<uint8_t>(images_[k][y][x]);
+          if (images_[k][y][x] >= 0 && px >= 0 && px < 320 && py >= 0 && py < 200)
+            p.at(px, py) = static_cast<uint8_t>(images_[k][y][x]);
         }
     draw_text(p, 2, 2, "frame " + std::to_string(n), 15);
     return p;
@@ -116,7 +117,8 @@ class Sprites : public ExampleTest {
         }
       if (!found) {
         at[kPlayer] = p;
-        ADD_FAILURE() << "frame " << n << " is not the sprites at step " << n << ": " << difference(frames_[n], expected(at, n));
+        ADD_FAILURE() << "frame " << n << " is not the sprites at step " << n << ": "
+                      << difference(frames_[n], expected(at, n));
         return player;
       }
       p = *found;
@@ -155,7 +157,8 @@ TEST_F(Sprites, EveryFrameIsTheBackgroundWithEachSpriteWhereItsPathSaysAndTheCou
   const sim::Time period = times_[1] - times_[0];
   auto held = [&](uint8_t code, sim::Time t) {
     for (size_t i = 0; i + 1 < keys.size(); i += 2)
-      if (keys[i].code == code && t > at_seconds(keys[i].seconds) && t <= at_seconds(keys[i + 1].seconds) + 3 * period) return true;
+      if (keys[i].code == code && t > at_seconds(keys[i].seconds) && t <= at_seconds(keys[i + 1].seconds) + 3 * period)
+        return true;
     return false;
   };
   int moved_x = 0, moved_y = 0;
