@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two protocols the library spells in one place each: the PC's ports and register indices are
 # named in platform/ports.h, and a page column's address in display memory is reckoned by
-# page_offset (display/page_offset.h). This finds library code that spells either again:
+# page_offset (display/page_offset.h). This finds code in the library, the demo or the examples
+# that spells either again:
 #   - a port given to a platform operation as a number, or a VGA port (3B0h-3DFh) written as one;
 #   - a line sum of the form page + y * bytes_per_line + column outside page_offset. A sum in
 #     32 bits is a range test, not an address (addresses wrap at 16 bits), and is let through.
@@ -10,7 +11,7 @@ set -euo pipefail
 cd "$1"
 
 folders=()
-for f in vsync keyboard display draw palette text image demo; do [ -d "$f" ] && folders+=("$f"); done
+for f in vsync keyboard display draw palette text image demo examples; do [ -d "$f" ] && folders+=("$f"); done
 
 # FILE:LINE:TEXT of the matches, comment lines left out.
 code_matching() {
