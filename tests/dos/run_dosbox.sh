@@ -385,16 +385,17 @@ window=$(dosbox_window)
 if [ -z "$window" ]; then
   fail "modes: no DOSBox window"
 elif wait_for_frame "$dir" "$window" "$work/modes-frames" 8; then
-  matched=1
+  # The frame each mode's screenshot is, so that the log shows which of the run's it was.
+  matched=1 frames="0: $(sed -n '1s/ .*//p' "$dir/compare.txt")"
   for mode in 1 2 3 4 5 6 7 8 9 10 11 12 13; do
     send_key "$window" space
     if wait_for_frame "$dir" "$window" "$work/modes-frames" 5; then
-      matched=$((matched + 1))
+      matched=$((matched + 1)) frames="$frames, $mode: $(sed -n '1s/ .*//p' "$dir/compare.txt")"
     else
       fail "modes: no screenshot of mode $mode was one of the virtual PC's frames: $(compared "$dir")"
     fi
   done
-  [ "$matched" = 14 ] && pass "modes: a screenshot of each of the 14 modes is the virtual PC's frame of it, the last $(compared "$dir")"
+  [ "$matched" = 14 ] && pass "modes: a screenshot of each of the 14 modes is the virtual PC's frame of it ($frames), the last $(compared "$dir")"
   send_key "$window" Escape
   if wait_dosbox 30; then
     check_exit_zero "$dir" "modes"
