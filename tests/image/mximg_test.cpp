@@ -98,13 +98,28 @@ class MximgTest : public mxtest::SimTest {
   TempDir dir_, io_;  // the files; the runs' standard output and error
 };
 
+// Its 16 colours numbered from 0, or from another entry so that they share the palette.
 TEST_F(MximgTest, AnRgbPictureOfFewColoursIsShownExactly) {
-  const std::string out = dir_ / "SUNSET.PLI";
-  const auto r = mximg({SUNSET_PNG, out});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "");
   const Image png = read(SUNSET_PNG);
-  for (int x : {100, 101, 102, 103}) expect_shows(load_and_show(out, x, 40), png, x, 40);
+  for (int first : {0, 176, 240}) {
+    SCOPED_TRACE(first);
+    const std::string out = dir_ / "SUNSET.PLI";
+    const auto r = mximg(first == 0 ? std::vector<std::string>{SUNSET_PNG, out}
+                                    : std::vector<std::string>{"--first", std::to_string(first), SUNSET_PNG, out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    ImageFile image;
+    ASSERT_EQ(mx_open_image(&image, out.c_str()), MX_IMAGE_OK);
+    EXPECT_EQ(image.palette_first, first);
+    EXPECT_EQ(image.palette_count, 16);
+    mx_close_image(&image);
+    for (int x : {100, 101, 102, 103}) {
+      const sim::Frame& f = load_and_show(out, x, 40);
+      expect_shows(f, png, x, 40);
+      for (int y = 0; y < 32; ++y)
+        for (int i = 0; i < 48; ++i) ASSERT_GE(f.index_at(uint32_t(x + i), uint32_t(40 + y)), first);
+    }
+  }
 }
 
 TEST_F(MximgTest, AnIndexedPictureKeepsItsIndicesAndPalette) {
@@ -184,24 +199,30 @@ TEST_F(MximgTest, PixelsAreMappedToAGivenPalette) {
   EXPECT_EQ(hosttest::read_file(dir_ / "AGAIN.PLI"), hosttest::read_file(dir_ / "RAMP.PLI"));
 }
 
-// Alpha below 128 becomes colour 0, kept for those pixels alone: a masked put leaves them.
+// Alpha below 128 becomes colour 0, kept for those pixels alone: a masked put leaves them. With
+// the colours numbered from another entry, colour 0 is still theirs.
 TEST_F(MximgTest, TransparentPixelsBecomeColourZero) {
   std::vector<uint32_t> argb;
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 12; ++x) argb.push_back((x + y) % 3 == 0 ? 0x00FF0000u : 0xFF000000u | uint32_t(y) << 5);  // black too
   ASSERT_TRUE(write_rgba_png(dir_ / "holes.png", 12, 8, argb));
-  ASSERT_EQ(mximg({dir_ / "holes.png", dir_ / "HOLES.PLI"}).status, 0);
-  ImageFile image;
-  ASSERT_EQ(mx_open_image(&image, (dir_ / "HOLES.PLI").c_str()), MX_IMAGE_OK);
-  ASSERT_EQ(mx_read_image(&image, 0, 0, 0, 320, 200), MX_IMAGE_OK);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 12; ++x) {
-      const uint8_t k = m().vga().page_pixel(0, 80, x, y);
-      if ((x + y) % 3 == 0)
-        ASSERT_EQ(k, 0);
-      else
-        ASSERT_NE(k, 0) << "an opaque pixel, black ones too, is not colour 0";
-    }
+  for (int first : {0, 100}) {
+    SCOPED_TRACE(first);
+    ASSERT_EQ(mximg({"--first", std::to_string(first), dir_ / "holes.png", dir_ / "HOLES.PLI"}).status, 0);
+    ImageFile image;
+    ASSERT_EQ(mx_open_image(&image, (dir_ / "HOLES.PLI").c_str()), MX_IMAGE_OK);
+    EXPECT_EQ(image.palette_first, first);
+    EXPECT_EQ(image.palette_count, first == 0 ? 9 : 8) << "eight opaque colours, and colour 0 kept when they start at 0";
+    ASSERT_EQ(mx_read_image(&image, 0, 0, 0, 320, 200), MX_IMAGE_OK);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 12; ++x) {
+        const uint8_t k = m().vga().page_pixel(0, 80, x, y);
+        if ((x + y) % 3 == 0)
+          ASSERT_EQ(k, 0);
+        else
+          ASSERT_GE(k, std::max(first, 1)) << "an opaque pixel, black ones too, is not colour 0";
+      }
+  }
 }
 
 // The C source written at build time, compiled into this test: a PlanarBitmap and its palette.
@@ -209,8 +230,9 @@ TEST_F(MximgTest, CSourceHoldsABitmapAndPaletteThatShowThePicture) {
   const PlanarBitmap* b = reinterpret_cast<const PlanarBitmap*>(sunset);
   EXPECT_EQ(b->width, 12);
   EXPECT_EQ(b->height, 32);
+  EXPECT_EQ(sunset_first, 0);
   mx_put_bitmap(50, 60, 0, b);
-  mx_put_palette_raw(sunset_palette, sunset_colours, 0);
+  mx_put_palette_raw(sunset_palette, sunset_colours, sunset_first);
   m().run_to_next_retrace_start();
   m().run_to_next_retrace_start();
   expect_shows(m().vga().last_frame(), read(SUNSET_PNG), 50, 60);
@@ -238,6 +260,8 @@ TEST_F(MximgTest, WrongInputsAndOptionsAreToldClearly) {
       {{"--colours", "257", SUNSET_PNG, dir_ / "X.PLI"}, 2, "--colours wants a number from 1 to 256"},
       {{"--colours", "12x", SUNSET_PNG, dir_ / "X.PLI"}, 2, "--colours wants a number from 1 to 256"},
       {{"--colours", "4", "--palette", SUNSET_PNG, SUNSET_PNG, dir_ / "X.PLI"}, 2, "do not go together"},
+      {{"--first", "3", "--palette", SUNSET_PNG, SUNSET_PNG, dir_ / "X.PLI"}, 2, "--palette and --first do not go together"},
+      {{"--first", "256", SUNSET_PNG, dir_ / "X.PLI"}, 2, "--first wants a palette entry from 0 to 255"},
       {{"--name", "9lives", SUNSET_PNG, dir_ / "x.c"}, 2, "--name wants a C identifier"},
       {{"--frobnicate", SUNSET_PNG, dir_ / "X.PLI"}, 2, "--frobnicate is not known"},
       {{SUNSET_PNG}, 2, "wants an input PNG and an output file"},

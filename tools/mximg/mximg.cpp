@@ -30,7 +30,7 @@ constexpr uint32_t kBitmapHeight = 255;          //   and 255 lines
 constexpr uint32_t kComponentsPerLine = 16;      // bytes a line of C source
 
 const char kUsage[] =
-    "usage: mximg [--palette FILE | --colours N] [--name NAME] INPUT.png OUTPUT\n"
+    "usage: mximg [--palette FILE | --colours N] [--first N] [--name NAME] INPUT.png OUTPUT\n"
     "Turns a PNG into the planar image file the library loads (OUTPUT, any name not ending in .c),\n"
     "or into C source of a PlanarBitmap and its palette (OUTPUT.c, with OUTPUT.h beside it).\n"
     "An indexed PNG keeps its indices and palette. Other PNGs (RGB, grey, with alpha) are\n"
@@ -39,6 +39,8 @@ const char kUsage[] =
     "  --palette FILE  map the pixels to the nearest colours of FILE: an indexed PNG or a\n"
     "                  planar image file (its palette is then the output's)\n"
     "  --colours N     at most N colours, 1 to 256 (default 256)\n"
+    "  --first N       number the colours from palette entry N on, 0 to 255 (default 0), so that\n"
+    "                  the picture's colours can share the palette with others\n"
     "  --name NAME     the C symbols' name (default: OUTPUT's file name)\n"
     "  --help          this text\n";
 
@@ -135,7 +137,7 @@ std::string planar_image_file(uint32_t w, uint32_t h, const Indexed& image) {
   s.push_back(0);
   put16(s, w);
   put16(s, h);
-  s.push_back(0);  // first palette index
+  s.push_back(static_cast<char>(image.first));  // first palette index
   s.push_back(0);
   put16(s, static_cast<unsigned>(image.palette.size()));
   put16(s, 0);
@@ -184,21 +186,26 @@ void c_sources(const std::string& name, const std::string& input, uint32_t w, ui
                       reinterpret_cast<PlanarBitmap*>(bitmap.data()));
   std::vector<uint8_t> palette;
   for (const Rgb6& c : image.palette) palette.insert(palette.end(), {c.r, c.g, c.b});
+  const size_t palette_bytes = palette.empty() ? 1 : palette.size();  // C has no arrays of none
+  if (palette.empty()) palette.push_back(0);
+  const std::string colours = std::to_string(image.palette.size()), first = std::to_string(image.first);
   const std::string declarations =
       "extern const uint8_t " + name + "[" + std::to_string(bitmap.size()) + "];  /* a PlanarBitmap */\n" +
-      "extern const uint16_t " + name + "_colours;\n" + "extern const uint8_t " + name + "_palette[" +
-      std::to_string(palette.size()) + "];  /* red, green, blue of colours 0 .. " + name + "_colours - 1, 0 to 63 */\n";
+      "extern const uint16_t " + name + "_first;    /* the DAC entry of the palette's first colour */\n" +
+      "extern const uint16_t " + name + "_colours;  /* colours in the palette */\n" +
+      "extern const uint8_t " + name + "_palette[" + std::to_string(palette_bytes) + "];  /* red, green, blue, 0 to 63 */\n";
   const std::string guard_open = "#ifdef __cplusplus\nextern \"C\" {\n#endif\n", guard_close = "#ifdef __cplusplus\n}\n#endif\n";
   char size_text[64];
   std::snprintf(size_text, sizeof size_text, "%u x %u pixels", w, h);
   header = "/* " + name + ": " + size_text + " from " + input + ", written by mximg.\n" +
            "   Draw it with (const PlanarBitmap*)" + name + "; load its colours with\n" + "   mx_put_palette_raw(" + name +
-           "_palette, " + name + "_colours, 0). */\n#pragma once\n\n#include <stdint.h>\n\n" + guard_open + declarations + guard_close;
+           "_palette, " + name + "_colours, " + name + "_first). */\n#pragma once\n\n#include <stdint.h>\n\n" + guard_open +
+           declarations + guard_close;
   source = "/* " + name + ": " + size_text + " from " + input + ", written by mximg. */\n#include \"" + header_name + "\"\n\n" +
            guard_open + "const uint8_t " + name + "[" + std::to_string(bitmap.size()) + "] = {";
   append_bytes(source, bitmap.data(), bitmap.size());
-  source += "};\nconst uint16_t " + name + "_colours = " + std::to_string(image.palette.size()) + ";\nconst uint8_t " + name +
-            "_palette[" + std::to_string(palette.size()) + "] = {";
+  source += "};\nconst uint16_t " + name + "_first = " + first + ";\nconst uint16_t " + name + "_colours = " + colours +
+            ";\nconst uint8_t " + name + "_palette[" + std::to_string(palette_bytes) + "] = {";
   append_bytes(source, palette.data(), palette.size());
   source += "};\n" + guard_close;
 }
@@ -208,9 +215,11 @@ void c_sources(const std::string& name, const std::string& input, uint32_t w, ui
 int main(int argc, char** argv) {
   std::string palette_path, name;
   unsigned most_colours = 0;
+  int first = -1;
   static const option options[] = {{"palette", required_argument, nullptr, 'p'},
                                    {"colours", required_argument, nullptr, 'c'},
                                    {"colors", required_argument, nullptr, 'c'},
+                                   {"first", required_argument, nullptr, 'f'},
                                    {"name", required_argument, nullptr, 'n'},
                                    {"help", no_argument, nullptr, 'h'},
                                    {nullptr, 0, nullptr, 0}};
@@ -229,6 +238,15 @@ int main(int argc, char** argv) {
         most_colours = static_cast<unsigned>(v);
         break;
       }
+      case 'f': {
+        char* end = nullptr;
+        errno = 0;
+        const long v = std::strtol(optarg, &end, 10);
+        if (errno != 0 || end == optarg || *end != 0 || v < 0 || v > 255)
+          return usage_error(std::string("--first wants a palette entry from 0 to 255, not \"") + optarg + "\"");
+        first = static_cast<int>(v);
+        break;
+      }
       case 'n':
         name = optarg;
         if (!valid_symbol(name)) return usage_error("--name wants a C identifier, not \"" + name + "\"");
@@ -241,6 +259,8 @@ int main(int argc, char** argv) {
   }
   if (argc - optind != 2) return usage_error("wants an input PNG and an output file");
   if (!palette_path.empty() && most_colours != 0) return usage_error("--palette and --colours do not go together");
+  if (!palette_path.empty() && first >= 0)
+    return usage_error("--palette and --first do not go together: the given palette keeps its own entries");
   const std::string input = argv[optind], output = argv[optind + 1];
   const bool c_source = ends_with(output, ".c");
   if (name.empty()) name = symbol_from(output);
@@ -257,7 +277,7 @@ int main(int argc, char** argv) {
                 " pixels do not fit a planar image file (at most 65535 x 65535)");
 
   Indexed image;
-  if (png.indexed && palette_path.empty() && most_colours == 0) {
+  if (png.indexed && palette_path.empty() && most_colours == 0 && first < 0) {
     image.indices = png.indices;
     image.palette = png.palette;
     for (uint8_t i : image.indices)
@@ -288,9 +308,12 @@ int main(int argc, char** argv) {
       image = mximg::map_to_palette(colours, transparent, palette, first);
     } else {
       const unsigned most = most_colours != 0 ? most_colours : kMostColours;
-      if (some_transparent && some_opaque && most < 2)
+      const unsigned from = first < 0 ? 0 : static_cast<unsigned>(first);
+      if (some_transparent && some_opaque && from == 0 && most < 2)
         return fail("--colours 1 leaves no colour for the opaque pixels beside the transparent colour 0");
-      image = mximg::quantise(colours, transparent, most);
+      if (some_transparent && some_opaque && from == 255)
+        return fail("--first 255 leaves no colour for the opaque pixels beside the transparent colour 0");
+      image = mximg::quantise(colours, transparent, most, from);
     }
   }
 

@@ -96,19 +96,20 @@ std::vector<Rgb6> median_cut(std::vector<Weighted> c, unsigned most) {
   return palette;
 }
 
-// Each pixel to its nearest palette entry from `first` on, transparent ones to 0.
-std::vector<uint8_t> nearest(const std::vector<Rgb6>& colours, const std::vector<bool>& transparent, const std::vector<Rgb6>& palette,
-                             size_t first) {
+// Each pixel to the nearest of the candidates, which are palette entries base, base + 1, ...;
+// transparent ones to 0.
+std::vector<uint8_t> nearest(const std::vector<Rgb6>& colours, const std::vector<bool>& transparent, const Rgb6* candidates,
+                             size_t count, size_t base) {
   std::unordered_map<uint32_t, uint8_t> memo;
   std::vector<uint8_t> out(colours.size(), 0);
   for (size_t i = 0; i < colours.size(); ++i) {
     if (transparent[i]) continue;
     auto [it, fresh] = memo.emplace(key(colours[i]), 0);
     if (fresh) {
-      size_t best = first;
-      for (size_t p = first; p < palette.size(); ++p)
-        if (distance(colours[i], palette[p]) < distance(colours[i], palette[best])) best = p;
-      it->second = static_cast<uint8_t>(best);
+      size_t best = 0;
+      for (size_t p = 1; p < count; ++p)
+        if (distance(colours[i], candidates[p]) < distance(colours[i], candidates[best])) best = p;
+      it->second = static_cast<uint8_t>(base + best);
     }
     out[i] = it->second;
   }
@@ -122,17 +123,21 @@ bool any(const std::vector<bool>& v) { return std::find(v.begin(), v.end(), true
 Indexed map_to_palette(const std::vector<Rgb6>& colours, const std::vector<bool>& transparent, const std::vector<Rgb6>& palette,
                        size_t first_entry) {
   Indexed out;
-  out.palette = palette;
-  out.indices = nearest(colours, transparent, palette, std::max<size_t>(first_entry, any(transparent) ? 1 : 0));
+  out.first = static_cast<unsigned>(first_entry);
+  out.palette.assign(palette.begin() + long(first_entry), palette.end());
+  const size_t from = std::max<size_t>(first_entry, any(transparent) ? 1 : 0);
+  out.indices = nearest(colours, transparent, palette.data() + from, palette.size() - from, from);
   return out;
 }
 
-Indexed quantise(const std::vector<Rgb6>& colours, const std::vector<bool>& transparent, unsigned most_colours) {
-  const bool reserve = any(transparent);
-  const unsigned room = most_colours - (reserve ? 1 : 0);
+Indexed quantise(const std::vector<Rgb6>& colours, const std::vector<bool>& transparent, unsigned most_colours, unsigned first) {
+  // Colour 0 is kept for the transparent pixels when the colours start at 0.
+  const bool reserve = first == 0 && any(transparent);
+  const unsigned room = std::min(most_colours, 256 - first) - (reserve ? 1 : 0);
   std::vector<Weighted> d = distinct(colours, transparent);
   Indexed out;
-  if (reserve) out.palette.push_back(Rgb6{});  // index 0: the transparent pixels
+  out.first = first;
+  if (reserve) out.palette.push_back(Rgb6{});
   std::vector<Rgb6> chosen;
   if (d.size() <= room) {
     for (const Weighted& w : d) chosen.push_back(w.colour);
@@ -140,7 +145,7 @@ Indexed quantise(const std::vector<Rgb6>& colours, const std::vector<bool>& tran
     chosen = median_cut(d, room);
   }
   out.palette.insert(out.palette.end(), chosen.begin(), chosen.end());
-  out.indices = nearest(colours, transparent, out.palette, reserve ? 1 : 0);
+  out.indices = nearest(colours, transparent, chosen.data(), chosen.size(), first + (reserve ? 1 : 0));
   return out;
 }
 

@@ -20,15 +20,18 @@ namespace mximg {
 
 struct Indexed {
   std::vector<uint8_t> indices;  // one a pixel
-  std::vector<Rgb6> palette;     // the colours of indices 0 .. size - 1
+  std::vector<Rgb6> palette;     // the colours of entries first .. first + size - 1
+  unsigned first = 0;
 };
 
 // `colours` are the image's pixels in 6-bit RGB; `transparent` marks pixels that take index 0,
-// which is then kept for them alone (black in the palette). With a palette the pixels take its
-// nearest entries from first_entry on (never entry 0 when some pixel is transparent) and it is
-// the result's palette.
+// which no other pixel then takes. With a palette (entries 0 .. size - 1, of which those from
+// first_entry on are given) the pixels take its nearest given entries, never entry 0 when some
+// pixel is transparent, and the given entries are the result's palette. Quantised, the colours
+// are numbered from `first` on, at most most_colours of them and none past entry 255; with
+// first 0 and some pixel transparent, entry 0 is black and kept for those pixels.
 Indexed map_to_palette(const std::vector<Rgb6>& colours, const std::vector<bool>& transparent, const std::vector<Rgb6>& palette,
                        size_t first_entry);
-Indexed quantise(const std::vector<Rgb6>& colours, const std::vector<bool>& transparent, unsigned most_colours);
+Indexed quantise(const std::vector<Rgb6>& colours, const std::vector<bool>& transparent, unsigned most_colours, unsigned first);
 
 }  // namespace mximg
