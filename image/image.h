@@ -53,8 +53,9 @@ uint16_t mx_open_image(ImageFile* image, const char* path);
 // written: an image that does not fit the area (or would run past the end of the 64 KB plane)
 // gives MX_IMAGE_TOO_LARGE before anything is written; a file that turns out bad on the way
 // (MX_IMAGE_TRUNCATED, MX_IMAGE_BAD_RUN) stops the load with part of the rectangle written and
-// nothing outside it. One Map Mask write per plane block of a planar image file, four per few
-// lines of a PCX (decoded into a band of up to 2 KB), one store per pixel.
+// nothing outside it. One Map Mask write per plane block of a planar image file, four per band
+// of decoded PCX lines (1 KB: three lines of 320 pixels; a longer line goes a band's length at a
+// time), one store per pixel.
 uint16_t mx_read_image(ImageFile* image, int16_t x, int16_t y, uint16_t page, uint16_t layout_width, uint16_t layout_height);
 
 // Closes the file of an image that will not be read; nothing when it is closed already.

@@ -1,9 +1,13 @@
 #include <string.h>
 
-#include "display/display_state.h"
 #include "image/image.h"
 #include "image/image_stream.h"
 #include "image/planar_image_format.h"
+
+ByteStream* image_stream(void) {
+  static ByteStream stream;
+  return &stream;
+}
 
 void stream_start(ByteStream* s, FILE* file, uint32_t limit) {
   s->file = file;
@@ -91,14 +95,5 @@ uint16_t mx_read_image(ImageFile* image, int16_t x, int16_t y, uint16_t page, ui
   const ImageTarget t = {x, y, page, bpl};
   const uint16_t result = image->format == image_format_planar ? read_planar_image(image, t) : read_pcx_image(image, t);
   mx_close_image(image);
-  return result;
-}
-
-uint16_t mx_load_image(const char* path, int16_t x, int16_t y, uint16_t page, uint8_t* palette) {
-  static ImageFile image;  // 790 bytes: not on a DOS program's stack
-  uint16_t result = mx_open_image(&image, path);
-  if (result != MX_IMAGE_OK) return result;
-  result = mx_read_image(&image, x, y, page, display_state.logical_width, static_cast<uint16_t>(display_state.max_height));
-  if (result == MX_IMAGE_OK && palette != nullptr) memcpy(palette + 3 * image.palette_first, image.palette, 3u * image.palette_count);
   return result;
 }

@@ -15,6 +15,8 @@ struct ByteStream {
   uint8_t buffer[512];
 };
 
+// The one stream the loaders share (a load reads one file at a time).
+ByteStream* image_stream(void);
 void stream_start(ByteStream* s, FILE* file, uint32_t limit);
 // The next byte, or -1 at the limit or when the file ends or cannot be read.
 int stream_byte(ByteStream* s);

@@ -11,7 +11,9 @@ namespace {
 
 constexpr uint32_t kHeaderSize = 128;
 constexpr uint32_t kPaletteSize = 1 + 768;
-constexpr uint16_t kBandBytes = 2048;  // decoded lines kept until they are written, four Map Mask writes a band
+// Decoded lines are kept until they are written, four Map Mask writes a band: 1 KB holds three
+// lines of 320 pixels. A line longer than the band is written a band's length at a time.
+constexpr uint16_t kBandBytes = 1024;
 
 uint8_t band[kBandBytes];
 
@@ -47,26 +49,34 @@ uint16_t open_pcx_image(ImageFile* image, const uint8_t* header, uint32_t size) 
 // Lines are decoded into the band and written plane by plane whenever it is full.
 uint16_t read_pcx_image(ImageFile* image, const ImageTarget& t) {
   const uint16_t width = image->width;
-  if (width > kBandBytes) return MX_IMAGE_TOO_LARGE;
-  static ByteStream stream;
-  stream_start(&stream, image->file, image->data_end - kHeaderSize);
-  const uint16_t band_lines = static_cast<uint16_t>(kBandBytes / width);
+  const bool long_lines = width > kBandBytes;
+  const uint16_t band_lines = long_lines ? 1 : static_cast<uint16_t>(kBandBytes / width);
+  ByteStream* stream = image_stream();
+  stream_start(stream, image->file, image->data_end - kHeaderSize);
   uint16_t first_line = 0, lines = 0;
   for (uint16_t y = 0; y < image->height; ++y) {
     uint8_t* line = band + static_cast<uint32_t>(lines) * width;
+    uint16_t piece = 0;  // image column of line[0]: a long line goes out a band at a time
     for (uint16_t at = 0; at < image->line_bytes;) {
-      int b = stream_byte(&stream);
+      int b = stream_byte(stream);
       if (b < 0) return MX_IMAGE_TRUNCATED;
       uint16_t n = 1;
       if ((b & 0xC0) == 0xC0) {
         n = static_cast<uint16_t>(b & 0x3F);
-        b = stream_byte(&stream);
+        b = stream_byte(stream);
         if (b < 0) return MX_IMAGE_TRUNCATED;
         if (at + n > image->line_bytes) return MX_IMAGE_BAD_RUN;
       }
-      for (uint16_t i = 0; i < n; ++i, ++at)
-        if (at < width) line[at] = static_cast<uint8_t>(b);  // the padding after the image is dropped
+      for (uint16_t i = 0; i < n; ++i, ++at) {
+        if (at >= width) continue;  // the padding after the image is dropped
+        line[at - piece] = static_cast<uint8_t>(b);
+        if (long_lines && (at + 1 - piece == kBandBytes || at + 1 == width)) {
+          write_linear_rows(band, kBandBytes, 0, at - piece, 0, 0, t.x + piece, t.y + y, t.page, t.bpl, false);
+          piece = static_cast<uint16_t>(at + 1);
+        }
+      }
     }
+    if (long_lines) continue;
     if (++lines == band_lines || y + 1 == image->height) {
       write_linear_rows(band, width, 0, width - 1, 0, lines - 1, t.x, t.y + first_line, t.page, t.bpl, false);
       first_line = static_cast<uint16_t>(first_line + lines);

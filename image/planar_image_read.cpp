@@ -26,8 +26,8 @@ uint16_t open_planar_image(ImageFile* image, const uint8_t* header, uint32_t siz
 // Block k holds the pixels whose x mod 4 is k; on the target they lie in plane (x + k) mod 4,
 // from column (x + k) / 4 on. One Map Mask write a block, then its rows as they are read.
 uint16_t read_planar_image(ImageFile* image, const ImageTarget& t) {
-  static ByteStream stream;
-  stream_start(&stream, image->file, 0xFFFFFFFFu);
+  ByteStream* stream = image_stream();
+  stream_start(stream, image->file, 0xFFFFFFFFu);
   for (uint16_t k = 0; k < 4; ++k) {
     const uint16_t row_bytes = planar_image_block_row(image->width, k);
     if (row_bytes == 0) continue;
@@ -37,7 +37,7 @@ uint16_t read_planar_image(ImageFile* image, const ImageTarget& t) {
       uint16_t dest = page_offset(t.page, static_cast<uint16_t>(column), static_cast<uint16_t>(t.y + r), t.bpl);
       for (uint16_t left = row_bytes; left != 0;) {
         const uint8_t* bytes;
-        const uint16_t n = stream_take(&stream, left, &bytes);
+        const uint16_t n = stream_take(stream, left, &bytes);
         if (n == 0) return MX_IMAGE_TRUNCATED;  // the file shrank, or a read failed
         hw_video_write_block8(dest, bytes, n);
         dest = static_cast<uint16_t>(dest + n);

@@ -30,8 +30,11 @@ struct RetraceClock {
 
 RetraceClock clock_start(void) { return RetraceClock{vsync_installed == 1, retrace_count}; }
 
-// The colours of one step that differ from what the DAC shows: which ones, and their span.
-uint8_t fade_changed[kTableColours];
+// The colours of one step that differ from what the DAC shows: which ones (a bit each), and
+// their span.
+uint8_t fade_changed[kTableColours / 8];
+
+inline bool changed_colour(int16_t k) { return (fade_changed[k >> 3] >> (k & 7)) & 1; }
 
 struct Changes {
   int16_t lo, hi;  // first and last changed colour; lo < 0: none
@@ -54,12 +57,12 @@ void show_step(const RetraceClock& c, uint16_t s, const Changes& ch, uint16_t fi
   }
   wait_retrace_start();
   for (int16_t k = ch.lo; k >= 0 && k <= ch.hi;) {
-    if (!fade_changed[k]) {
+    if (!changed_colour(k)) {
       ++k;
       continue;
     }
     int16_t end = k;
-    while (end < ch.hi && fade_changed[end + 1]) ++end;
+    while (end < ch.hi && changed_colour(static_cast<int16_t>(end + 1))) ++end;
     hw_out8(kDacWriteIndex, static_cast<uint8_t>(first_index + k));
     hw_out8_block(kDacData, fade_shown + 3 * k, static_cast<uint16_t>(3 * (end - k + 1)));
     k = static_cast<int16_t>(end + 1);
@@ -86,7 +89,8 @@ void fade(const uint8_t* from, const uint8_t* to, uint16_t count, uint16_t first
         changed = changed || v != fade_shown[c];
         fade_shown[c] = v;
       }
-      fade_changed[k] = changed;
+      const uint8_t bit = static_cast<uint8_t>(1u << (k & 7));
+      fade_changed[k >> 3] = static_cast<uint8_t>(changed ? fade_changed[k >> 3] | bit : fade_changed[k >> 3] & ~bit);
       if (changed && ch.lo < 0) ch.lo = static_cast<int16_t>(k);
       if (changed && static_cast<int16_t>(k) > ch.hi) ch.hi = static_cast<int16_t>(k);
     }

@@ -94,6 +94,9 @@ TEST_F(ImageTest, PcxFilesLoadAtEveryPlaneAndWidth) {
   // Lines padded beyond the image (with bytes that would show if they were drawn), many bands.
   const Picture tall = imgtest::noise_picture(50, 180, 5);
   check_load(file("PAD.PCX", imgtest::pcx_file(tall, 60, 0xEE)), tall, 1, 3, 0, 320, 200);
+  // Lines longer than the band, which go out a band's length at a time, at every x mod 4.
+  const Picture wide = imgtest::noise_picture(2100, 3, 6);
+  for (int x = 0; x < 4; ++x) check_load(file("WIDE.PCX", imgtest::pcx_file(wide)), wide, x, 1, 0, 2104, 7);
 }
 
 // Both formats give the file's colours: 6-bit from the planar file, 8-bit ones shifted down from
@@ -153,7 +156,7 @@ TEST_F(ImageTest, LoadingIntoThePageHandsBackThePalette) {
 }
 
 // Each kind of bad file, of a 300 x 20 image. `lines` is the number of the image's lines that
-// are written before the fault is found: a PCX is decoded in bands of six lines of 300 pixels,
+// are written before the fault is found: a PCX is decoded in bands of three lines of 300 pixels,
 // each written when it is complete; every other case touches no display memory and no port.
 struct BadFile {
   const char* what;
@@ -211,7 +214,7 @@ std::vector<BadFile> bad_files() {
     return b;
   };
   v.push_back({"pcx: a run past the end of its line", break_line(imgtest::pcx_file(p, 300), 0), MX_IMAGE_BAD_RUN, 0});
-  // On the last line: the bands of six lines before it are written already.
+  // On the last line: the bands of three lines before it are written already.
   v.push_back({"pcx: a run past the end of the last line", break_line(imgtest::pcx_file(p, 300), 19), MX_IMAGE_BAD_RUN, 18});
   return v;
 }
