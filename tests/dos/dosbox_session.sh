@@ -7,6 +7,7 @@
 #   session    its name, for messages
 #   dos_build  the folder of the .COM files (VECTORS.COM, TICKS.COM and FONTS.COM among them)
 #   tools      the folder of frame-compare
+#   run_files  (an array, if it is set) further files copied beside the programs
 # and ends with finish_session.
 
 work=$(mktemp -d)
@@ -31,6 +32,7 @@ prepare() {  # name command-line
   local dir=$work/$1
   mkdir -p "$dir/c" "$dir/captures"
   cp "$dos_build"/*.COM "$dir/c/"
+  if [ -n "${run_files+set}" ]; then cp "${run_files[@]}" "$dir/c/"; fi
   cat > "$dir/dosbox.conf" <<CONF
 [sdl]
 fullscreen=false

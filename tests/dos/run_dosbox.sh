@@ -47,6 +47,8 @@ done
 for program in scroller sprites palette modes; do
   [ -x "$host_build/examples/$program" ] || { echo "run_dosbox: $host_build/examples/$program is missing (make build makes it)" >&2; exit 1; }
 done
+# The test card's picture, as its two files, goes beside the programs in every run folder.
+run_files=("$host_build"/tests/dos/card/CARD.PLI "$host_build"/tests/dos/card/CARD.PCX)
 session=run_dosbox
 source "$(dirname "$0")/dosbox_session.sh"
 
@@ -106,14 +108,14 @@ check_bios_clock() {  # dir retraces what
 read_dosbox_fonts
 
 # ---- 2. Headless: the report, the vectors, the BIOS clock ------------------------------------
-# 70 frames animated, 70 held, and the 21 retraces of the card's fades between them (6 + 4 + 5 + 3
-# steps, and a retrace for each of the three colour-table reads).
+# 70 frames animated, 70 held, and the 29 retraces of the card's fades between them (6 + 4 + 5 + 3
+# + 8 steps, and a retrace for each of the three colour-table reads).
 dir=$(prepare report "TESTCARD 0 70 70")
 start_dosbox "$dir"
 if wait_dosbox 60; then
   check_report "$dir" "headless run" || true
   check_vectors "$dir" "headless run"
-  check_bios_clock "$dir" 161 "headless run"
+  check_bios_clock "$dir" 169 "headless run"
   check_exit_zero "$dir" "headless run"
 else
   fail "headless run: DOSBox did not finish within 60 s"

@@ -1,9 +1,11 @@
 #include "tests/dos/test_card.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include "display/display.h"
 #include "draw/draw.h"
+#include "image/image.h"
 #include "palette/palette.h"
 #include "platform/hw.h"
 #include "text/text.h"
@@ -103,6 +105,14 @@ constexpr LinearImage make_linear_image() {
 
 constexpr LinearImage linear_image = make_linear_image();
 uint8_t converted_buffer[2 + 4 * 4 * 10];  // the linear image as a planar bitmap, phase 2: 4 columns
+
+// The card's picture, loaded from CARD.PLI and CARD.PCX: on DOS beside the program, on the
+// virtual PC from the folder the build wrote them to. Its colours are 176 to 191.
+constexpr uint16_t kImageScratchOffset = 0xFF40;  // 20 lines of 9 bytes, below the patterns' scratch bytes
+constexpr uint16_t kImageScratchWidth = 36;
+ImageFile card_image;                             // 790 bytes: not on the stack
+uint8_t card_image_colours[3 * 16];  // the picture has 12
+uint16_t card_image_first, card_image_count;
 
 // The fades' colours, faded in over a few retraces at 160 to 175.
 constexpr uint8_t fade_ramp[3 * 8] = {63, 0, 0, 63, 24, 0, 63, 48, 0, 48, 63, 0, 0, 63, 24, 0, 48, 63, 16, 16, 63, 40, 0, 56};
@@ -391,6 +401,40 @@ void draw_linear_images(uint16_t page) {
   clip_to_screen();
 }
 
+#ifdef MX_CARD_IMAGES
+const char* image_path(const char* name) {
+  static char path[512];
+  snprintf(path, sizeof path, "%s/%s", MX_CARD_IMAGES, name);
+  return path;
+}
+#else
+const char* image_path(const char* name) { return name; }
+#endif
+
+// The picture from the planar image file straight into the page at x mod 4 = 2, and from the PCX
+// into off-screen memory, from where the latch copy moves it beside the first; a file that is
+// not there, and the picture refused by a layout too narrow for it. Its colours are faded in
+// with the others.
+void draw_images(uint16_t page) {
+  const uint16_t width = display_state.logical_width, height = static_cast<uint16_t>(display_state.max_height);
+  bool loaded = mx_open_image(&card_image, image_path("CARD.PLI")) == MX_IMAGE_OK;
+  card_image_first = card_image.palette_first;
+  card_image_count = card_image.palette_count > 16 ? 16 : card_image.palette_count;
+  memcpy(card_image_colours, card_image.palette, 3u * card_image_count);
+  expect(loaded && mx_read_image(&card_image, px(137), 134, page, width, height) == MX_IMAGE_OK);
+
+  const int16_t x = px(172);
+  loaded = mx_open_image(&card_image, image_path("CARD.PCX")) == MX_IMAGE_OK &&
+           mx_read_image(&card_image, static_cast<int16_t>(x & 3), 0, kImageScratchOffset, kImageScratchWidth, 20) == MX_IMAGE_OK;
+  expect(loaded);
+  mx_copy_video_rect(static_cast<int16_t>(x & 3), 0, static_cast<int16_t>((x & 3) + card_image.width), static_cast<int16_t>(card_image.height), x,
+                     134, kImageScratchOffset, page, kImageScratchWidth, width);
+
+  expect(mx_open_image(&card_image, image_path("NO-SUCH.PCX")) == MX_IMAGE_CANNOT_OPEN);
+  expect(mx_open_image(&card_image, image_path("CARD.PLI")) == MX_IMAGE_OK &&
+         mx_read_image(&card_image, 0, 0, kImageScratchOffset, 16, 20) == MX_IMAGE_TOO_LARGE);
+}
+
 // Swatches of the colours the fades end on: 160 to 167 in the upper row, 168 to 175 below.
 void draw_fade_swatches(uint16_t page) {
   for (int16_t i = 0; i < 8; ++i) {
@@ -427,6 +471,7 @@ void draw_card(uint16_t page) {
   draw_lines(page);
   draw_linear_images(page);
   draw_fade_swatches(page);
+  draw_images(page);
   draw_results(page);
 }
 
@@ -485,11 +530,12 @@ void fade_palettes(void) {
   mx_cross_fade(fade_ramp + 12, fade_cross, 4, 164, 4);
   mx_fade_palette(fade_target, 6, 168, 5);
   mx_fade_to_black(2, 174, 3);
-  uint8_t got[3 * 16];
-  mx_get_palette_raw(got, 16, 160);
-  bool same = true;
-  for (int i = 0; i < 3 * 16; ++i) {
-    const uint8_t want = i < 12 ? fade_ramp[i] : i < 24 ? fade_cross[i - 12] : i < 42 ? fade_target[i - 24] : 0;
+  mx_fade_from_black(card_image_colours, card_image_count, card_image_first, 8);  // the picture's
+  uint8_t got[3 * 32];
+  mx_get_palette_raw(got, 32, 160);
+  bool same = card_image_first == 176 && card_image_count != 0;
+  for (int i = 0; i < 3 * (16 + card_image_count); ++i) {
+    const uint8_t want = i < 12 ? fade_ramp[i] : i < 24 ? fade_cross[i - 12] : i < 42 ? fade_target[i - 24] : i < 48 ? 0 : card_image_colours[i - 48];
     same = same && got[i] == want;
   }
   expect(same);

@@ -16,6 +16,32 @@ namespace {
 
 class TestCardTest : public mxtest::SimTest {};
 
+// The card's picture as its planar image file holds it, read here byte by byte.
+struct Picture {
+  int width = 0, height = 0, first = 0;
+  std::vector<uint8_t> pixels, palette;
+};
+
+Picture card_picture() {
+  Picture p;
+  std::vector<uint8_t> b;
+  if (FILE* f = std::fopen(MX_CARD_IMAGES "/CARD.PLI", "rb")) {
+    for (int c; (c = std::fgetc(f)) != EOF;) b.push_back(uint8_t(c));
+    std::fclose(f);
+  }
+  if (b.size() < 16) return p;
+  p.width = b[6] | b[7] << 8;
+  p.height = b[8] | b[9] << 8;
+  p.first = b[10];
+  size_t at = 16 + 3 * size_t(b[12] | b[13] << 8);
+  p.palette.assign(b.begin() + 16, b.begin() + long(at));
+  p.pixels.assign(size_t(p.width) * p.height, 0);
+  for (int k = 0; k < 4; ++k)
+    for (int y = 0; y < p.height; ++y)
+      for (int x = k; x < p.width; x += 4) p.pixels[size_t(y) * p.width + x] = b[at++];
+  return p;
+}
+
 uint32_t rgb_of(uint32_t r, uint32_t g, uint32_t b) {
   auto to8 = [](uint32_t v) { return (v << 2) | (v >> 4); };  // the virtual PC's DAC
   return 0xFF000000u | to8(r) << 16 | to8(g) << 8 | to8(b);
@@ -100,6 +126,21 @@ TEST_F(TestCardTest, HoldsTheStillCardInEveryKindOfMode) {
     EXPECT_EQ(f.rgb_at(294, 160), rgb_of(63, 63, 63));  // cross-faded
     EXPECT_EQ(f.rgb_at(274, 166), rgb_of(10, 20, 30));  // faded from the default colours
     EXPECT_EQ(f.rgb_at(309, 166), rgb_of(0, 0, 0));     // faded to black
+
+    // The picture from both of its files, at x 137 and 172 of line 134: the planar image file's
+    // pixels, its colours faded in.
+    const Picture pic = card_picture();
+    ASSERT_EQ(pic.width, 32);
+    ASSERT_EQ(pic.height, 20);
+    ASSERT_EQ(pic.first, 176);
+    for (int y = 0; y < pic.height; ++y)
+      for (int x = 0; x < pic.width; ++x) {
+        const uint8_t k = pic.pixels[size_t(y) * pic.width + x];
+        ASSERT_EQ(f.index_at(uint32_t(137 + x), uint32_t(134 + y)), k) << x << ", " << y;
+        ASSERT_EQ(f.index_at(uint32_t(172 + x), uint32_t(134 + y)), k) << x << ", " << y;
+        const uint8_t* c = &pic.palette[3 * (k - pic.first)];
+        ASSERT_EQ(f.rgb_at(uint32_t(137 + x), uint32_t(134 + y)), rgb_of(c[0], c[1], c[2]));
+      }
   }
 }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Draws sunset.png, the picture the image tests and the test card show: 48 x 32 pixels of RGB,
-a sky in eight bands, a sun, far mountains, a hill and a meadow: 16 colours.
+"""Draws sunset.png, the picture the image tests show: 48 x 32 pixels of RGB, a sky in eight
+bands, a sun, far mountains, a hill and a meadow: 16 colours. With a rectangle, only that part:
+the test card shows the 32 x 20 pixels from (0, 10).
 
     python3 tests/image/data/make_sunset.py tests/image/data/sunset.png
+    python3 tests/image/data/make_sunset.py tests/dos/data/card_picture.png 0 10 32 20
 """
 import struct
 import sys
@@ -31,7 +33,8 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
 
-raw = b"".join(b"\0" + bytes(c for x in range(W) for c in colour(x, y)) for y in range(H))
-png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0)) +
+x0, y0, w, h = (int(v) for v in sys.argv[2:6]) if len(sys.argv) > 5 else (0, 0, W, H)
+raw = b"".join(b"\0" + bytes(c for x in range(x0, x0 + w) for c in colour(x, y)) for y in range(y0, y0 + h))
+png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
        chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 open(sys.argv[1], "wb").write(png)
