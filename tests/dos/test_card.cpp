@@ -411,28 +411,30 @@ const char* image_path(const char* name) {
 const char* image_path(const char* name) { return name; }
 #endif
 
-// The picture from the planar image file straight into the page at x mod 4 = 2, and from the PCX
-// into off-screen memory, from where the latch copy moves it beside the first; a file that is
-// not there, and the picture refused by a layout too narrow for it. Its colours are faded in
-// with the others.
+// The picture from the planar image file straight into the page at x mod 4 = 2 (in one call), and
+// from the PCX into off-screen memory, from where the latch copy moves it beside the first; a
+// file that is not there, and the picture refused by a layout too narrow for it, whose header
+// tells where its colours go. Its colours are faded in with the others.
 void draw_images(uint16_t page) {
-  const uint16_t width = display_state.logical_width, height = static_cast<uint16_t>(display_state.max_height);
-  bool loaded = mx_open_image(&card_image, image_path("CARD.PLI")) == MX_IMAGE_OK;
-  card_image_first = card_image.palette_first;
-  card_image_count = card_image.palette_count > 16 ? 16 : card_image.palette_count;
-  memcpy(card_image_colours, card_image.palette, 3u * card_image_count);
-  expect(loaded && mx_read_image(&card_image, px(137), 134, page, width, height) == MX_IMAGE_OK);
+  // No palette asked for: 768 bytes more would leave the card less than its 4 KB of stack (the
+  // colours come from the header below).
+  expect(mx_load_image(image_path("CARD.PLI"), px(137), 134, page, nullptr) == MX_IMAGE_OK);
 
+  const uint16_t width = display_state.logical_width;
   const int16_t x = px(172);
-  loaded = mx_open_image(&card_image, image_path("CARD.PCX")) == MX_IMAGE_OK &&
-           mx_read_image(&card_image, static_cast<int16_t>(x & 3), 0, kImageScratchOffset, kImageScratchWidth, 20) == MX_IMAGE_OK;
+  const bool loaded = mx_open_image(&card_image, image_path("CARD.PCX")) == MX_IMAGE_OK &&
+                      mx_read_image(&card_image, static_cast<int16_t>(x & 3), 0, kImageScratchOffset, kImageScratchWidth, 20) == MX_IMAGE_OK;
   expect(loaded);
   mx_copy_video_rect(static_cast<int16_t>(x & 3), 0, static_cast<int16_t>((x & 3) + card_image.width), static_cast<int16_t>(card_image.height), x,
                      134, kImageScratchOffset, page, kImageScratchWidth, width);
 
   expect(mx_open_image(&card_image, image_path("NO-SUCH.PCX")) == MX_IMAGE_CANNOT_OPEN);
-  expect(mx_open_image(&card_image, image_path("CARD.PLI")) == MX_IMAGE_OK &&
-         mx_read_image(&card_image, 0, 0, kImageScratchOffset, 16, 20) == MX_IMAGE_TOO_LARGE);
+  const bool opened = mx_open_image(&card_image, image_path("CARD.PLI")) == MX_IMAGE_OK;
+  card_image_first = card_image.palette_first;
+  card_image_count = card_image.palette_count > 16 ? 16 : card_image.palette_count;
+  memcpy(card_image_colours, card_image.palette, 3u * card_image_count);
+  expect(opened && mx_read_image(&card_image, 0, 0, kImageScratchOffset, 16, 20) == MX_IMAGE_TOO_LARGE);
+  mx_close_image(&card_image);  // closed by the refused read already: this closes nothing more
 }
 
 // Swatches of the colours the fades end on: 160 to 167 in the upper row, 168 to 175 below.
