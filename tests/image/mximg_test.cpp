@@ -206,13 +206,17 @@ TEST_F(MximgTest, TransparentPixelsBecomeColourZero) {
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 12; ++x) argb.push_back((x + y) % 3 == 0 ? 0x00FF0000u : 0xFF000000u | uint32_t(y) << 5);  // black too
   ASSERT_TRUE(write_rgba_png(dir_ / "holes.png", 12, 8, argb));
-  for (int first : {0, 100}) {
+  // From 255 one colour is left for the opaque pixels, and colour 0 stays the transparent ones'.
+  const struct {
+    int first, colours;
+  } cases[] = {{0, 9}, {100, 8}, {255, 1}};
+  for (const auto [first, colours] : cases) {
     SCOPED_TRACE(first);
     ASSERT_EQ(mximg({"--first", std::to_string(first), dir_ / "holes.png", dir_ / "HOLES.PLI"}).status, 0);
     ImageFile image;
     ASSERT_EQ(mx_open_image(&image, (dir_ / "HOLES.PLI").c_str()), MX_IMAGE_OK);
     EXPECT_EQ(image.palette_first, first);
-    EXPECT_EQ(image.palette_count, first == 0 ? 9 : 8) << "eight opaque colours, and colour 0 kept when they start at 0";
+    EXPECT_EQ(image.palette_count, colours) << "eight opaque colours (or what room is left), and colour 0 kept when they start at 0";
     ASSERT_EQ(mx_read_image(&image, 0, 0, 0, 320, 200), MX_IMAGE_OK);
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 12; ++x) {

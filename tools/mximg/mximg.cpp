@@ -65,7 +65,7 @@ bool read_planar_palette(const std::string& path, std::vector<Rgb6>& palette, si
     error = std::strerror(errno);
     return false;
   }
-  uint8_t header[PLANAR_IMAGE_HEADER_SIZE];
+  uint8_t header[PLANAR_IMAGE_HEADER_SIZE] = {};  // a short file leaves no garbage to size the read by
   bool ok = std::fread(header, 1, sizeof header, f) == sizeof header && std::memcmp(header, PLANAR_IMAGE_MAGIC, 4) == 0;
   const unsigned first = header[10], count = static_cast<unsigned>(header[12] | header[13] << 8);
   if (ok && (count == 0 || first + count > 256)) ok = false;
@@ -311,8 +311,6 @@ int main(int argc, char** argv) {
       const unsigned from = first < 0 ? 0 : static_cast<unsigned>(first);
       if (some_transparent && some_opaque && from == 0 && most < 2)
         return fail("--colours 1 leaves no colour for the opaque pixels beside the transparent colour 0");
-      if (some_transparent && some_opaque && from == 255)
-        return fail("--first 255 leaves no colour for the opaque pixels beside the transparent colour 0");
       image = mximg::quantise(colours, transparent, most, from);
     }
   }
