@@ -6,9 +6,11 @@
 #  3. the same source built with pkg-config's mx, for the virtual PC;
 #  4. both host programs run headless: the line they print, the same PNG of what they drew;
 #  5. HELLO.COM in DOSBox (under Xvfb): its screenshot the virtual PC's PNG pixel for pixel (the
-#     virtual PC given DOSBox's glyphs), then a key: the same line, exit code 0, the vectors back.
-# The two pictures stay in KEEP_DIR (default HOST_BUILD_DIR/hello-check): hello.png, the virtual
-# PC's, and dosbox.png, DOSBox's screenshot.
+#     virtual PC given DOSBox's glyphs), then a key: the same line, exit code 0, the vectors back;
+#  6. examples/picture the same way, showing a picture mximg made from a PNG (PICTURE.PLI), on
+#     the virtual PC and as PICTURE.COM in DOSBox; and its refusal of a file that is not there.
+# The pictures stay in KEEP_DIR (default HOST_BUILD_DIR/hello-check): hello.png and picture.png,
+# the virtual PC's, and dosbox.png and picture-dosbox.png, DOSBox's screenshots.
 #   outside_build.sh HOST_BUILD_DIR [KEEP_DIR]
 set -euo pipefail
 
@@ -20,12 +22,12 @@ for tool in cmake pkg-config cc dosbox Xvfb xdotool; do
 done
 dos_build=$build/dos
 tools=$build/tests/dos
-[ -x "$tools/frame-compare" ] && [ -f "$dos_build/FONTS.COM" ] ||
-  { echo "outside_build: $build has no frame-compare or no DOS programs (make build makes them)" >&2; exit 1; }
+[ -x "$tools/frame-compare" ] && [ -x "$build/mximg" ] && [ -f "$dos_build/FONTS.COM" ] ||
+  { echo "outside_build: $build has no frame-compare, no mximg or no DOS programs (make build makes them)" >&2; exit 1; }
 session=outside_build
 source "$root/tests/dos/dosbox_session.sh"
 mkdir -p "$keep"
-rm -f "$keep/hello.png" "$keep/dosbox.png"
+rm -f "$keep/hello.png" "$keep/dosbox.png" "$keep/picture.png" "$keep/picture-dosbox.png"
 
 expected_line="hello: 320 x 200 pixels"
 step() {  # what log command...: runs the command with its output in the log, true when it succeeded
@@ -112,6 +114,52 @@ if [ -f "$project/build/dos/HELLO.COM" ] && [ -f "$work/frames/hello.png" ]; the
     check_vectors "$dir" "HELLO.COM"
   else
     fail "HELLO.COM: a key did not end it within 30 s"
+  fi
+fi
+
+# ---- 6. The picture example: built outside the tree, its picture from mximg ---------------------
+picture=$work/picture
+cp -r "$root/examples/picture" "$picture"
+rm -rf "$picture/build"
+picture_line="picture: 48 x 32 pixels from PICTURE.PLI"
+if step "configuring the picture example against the package" "$work/picture-configure.log" \
+    cmake -S "$picture" -B "$picture/build" -DCMAKE_PREFIX_PATH="$prefix" &&
+  step "building the picture example" "$work/picture-build.log" cmake --build "$picture/build" &&
+  step "mximg sunset.png PICTURE.PLI" "$work/picture-mximg.log" "$build/mximg" "$root/tests/image/data/sunset.png" "$picture/PICTURE.PLI"; then
+  mkdir -p "$work/picture-frames"
+  out=$(cd "$picture" && build/picture --headless --frames 60 --png "$work/picture-frames/picture.png" "${font_option[@]}" 2>"$work/run.err") &&
+    [ "$out" = "$picture_line" ] && [ -s "$work/picture-frames/picture.png" ] &&
+    pass "picture headless: exit status 0, \"$out\", $(png_size "$work/picture-frames/picture.png") picture" ||
+    fail "picture headless: output \"$out\", $(tail -1 "$work/run.err")"
+  [ -f "$work/picture-frames/picture.png" ] && cp "$work/picture-frames/picture.png" "$keep/picture.png"
+  status=0
+  out=$(cd "$picture" && build/picture --headless --frames 5 --png "$work/none.png" -- NO-SUCH.PLI 2>/dev/null) || status=$?
+  [ "$status" = 1 ] && [ "$out" = "picture: NO-SUCH.PLI cannot be shown (image result 1)" ] &&
+    pass "picture refuses a file that is not there: exit status 1, \"$out\"" ||
+    fail "picture with no file: exit status $status, output \"$out\""
+fi
+if [ -f "$picture/build/dos/PICTURE.COM" ] && [ -f "$work/picture-frames/picture.png" ]; then
+  [ -n "${xvfb_pid:-}" ] || start_xvfb  # the hello run's, when it had one
+  dir=$(prepare picture PICTURE)
+  cp "$picture/build/dos/PICTURE.COM" "$picture/PICTURE.PLI" "$dir/c/"
+  start_dosbox "$dir" "$display"
+  window=$(dosbox_window)
+  if [ -z "$window" ]; then
+    fail "PICTURE.COM: no DOSBox window"
+  elif wait_for_frame "$dir" "$window" "$work/picture-frames" 15; then
+    pass "PICTURE.COM: DOSBox's screenshot is the virtual PC's picture: $(compared "$dir")"
+    cp "$shot" "$keep/picture-dosbox.png"
+  else
+    fail "PICTURE.COM: no screenshot matched the virtual PC's picture: $(compared "$dir")"
+  fi
+  [ -n "$window" ] && send_key "$window" space
+  if wait_dosbox 30; then
+    [ "$(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null)" = "$picture_line" ] && pass "PICTURE.COM: a key ended it with \"$picture_line\"" ||
+      fail "PICTURE.COM: printed $(od -c "$dir/c/OUT.TXT" 2>/dev/null | head -3 | tr '\n' ' ')"
+    check_exit_zero "$dir" "PICTURE.COM"
+    check_vectors "$dir" "PICTURE.COM"
+  else
+    fail "PICTURE.COM: a key did not end it within 30 s"
   fi
 fi
 
