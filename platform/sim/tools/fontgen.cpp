@@ -1,6 +1,8 @@
 // Build-time converter: turns Debian console fonts (PSF, gzip-compressed, with a Unicode table)
 // into the ROM fonts of the virtual PC, in code page 437 order. Each CP437 code is looked up by
 // its Unicode value; a code the font lacks takes a look-alike the font has, else a hollow box.
+// Those substitutions are listed in the generated file, not on the build's output: they are
+// the same on every build and no fault.
 //
 //   fontgen OUTPUT.cpp NAME=FONT.psf.gz [NAME=FONT.psf.gz ...]
 #include <zlib.h>
@@ -80,6 +82,7 @@ const std::map<uint16_t, std::vector<uint16_t>> kLookAlikes = {
 struct Font {
   uint32_t height = 0;
   uint32_t bytes_per_row = 1;
+  uint32_t glyph_size = 0;  // bytes from one glyph to the next, which PSF2 may pad
   std::vector<uint8_t> glyphs;
   uint32_t count = 0;
   std::map<uint32_t, uint32_t> by_unicode;
@@ -102,6 +105,7 @@ bool parse_psf(const std::vector<uint8_t>& d, Font& font, std::string& err) {
     font.count = (d[2] & 1) ? 512 : 256;
     font.height = d[3];
     font.bytes_per_row = 1;
+    font.glyph_size = font.height;
     has_table = d[2] & 6;
     size_t size = static_cast<size_t>(font.count) * font.height;
     if (d.size() < 4 + size) return err = "short PSF1 file", false;
@@ -114,6 +118,8 @@ bool parse_psf(const std::vector<uint8_t>& d, Font& font, std::string& err) {
     font.count = length;
     font.height = height;
     font.bytes_per_row = (width + 7) / 8;
+    if (charsize < height * font.bytes_per_row) return err = "glyph size smaller than its rows", false;
+    font.glyph_size = charsize;
     has_table = flags & 1;
     psf2 = true;
     size_t size = static_cast<size_t>(length) * charsize;
@@ -243,7 +249,7 @@ int main(int argc, char** argv) {
           int r = static_cast<int>(row) - top;
           bits = (r >= 0 && r < static_cast<int>(borrowed.size())) ? borrowed[r] : 0;
         } else {
-          bits = font.glyphs[(static_cast<size_t>(glyph) * font.height + row) * font.bytes_per_row];
+          bits = font.glyphs[static_cast<size_t>(glyph) * font.glyph_size + static_cast<size_t>(row) * font.bytes_per_row];
         }
         char buf[8];
         std::snprintf(buf, sizeof buf, " 0x%02X,", bits);
@@ -256,7 +262,6 @@ int main(int argc, char** argv) {
     }
     out += "};\n";
     earlier.push_back(direct);
-    if (!notes.empty()) std::fprintf(stderr, "fontgen: %s: %s\n", name.c_str(), notes.c_str());
     out += "// substitutions: " + (notes.empty() ? std::string("none") : notes) + "\n";
   }
   out += "\n}  // namespace sim\n";
