@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/sim/clock.h"
+
 namespace host {
 
 namespace {
@@ -91,6 +93,11 @@ const std::vector<Option>& option_table() {
        [](ParseState& s, const std::string& v, std::string& e) {
          if (!parse_seconds(v, s.o.seconds)) {
            e = "--seconds needs a number of seconds above 0 and at most " + whole(kMaxSeconds) + ", not '" + v + "'";
+           return false;
+         }
+         // Virtual time counts whole picoseconds: less than one would be no limit at all.
+         if (s.o.seconds * static_cast<double>(sim::kPicosPerSecond) < 1) {
+           e = "--seconds " + v + " is less than a picosecond, the virtual PC's smallest step";
            return false;
          }
          return s.seconds_given = true;
@@ -250,9 +257,9 @@ std::string runner_usage(const std::string& name) {
          "and without --gif, --png or --frames-dir, it is recorded to " +
          name + ".gif and " + name +
          ".png\n"
-         "in the current folder. The end of --seconds or --frames, closing the window, Ctrl-C or SIGTERM\n"
-         "press Escape for the program, which then shuts down; a second Ctrl-C ends at once, and\n"
-         "--timeout ends a program that has not ended S virtual seconds later (exit status " +
+         "in the current folder. The end of --seconds or --frames, closing the window, Ctrl-C, SIGTERM\n"
+         "or SIGHUP press Escape for the program, which then shuts down; a second signal ends at once,\n"
+         "and --timeout ends a program that has not ended S virtual seconds later (exit status " +
          std::to_string(kTimeoutStatus) + ").\n"
          "Keys typed in the window reach the program as on a PC keyboard; the first one ends the\n"
          "recording. --keys names the keys as the README lists them, for example\n"

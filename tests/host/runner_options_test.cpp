@@ -102,6 +102,7 @@ TEST(RunnerOptions, MistakesAreRefusedWithAOneLineReason) {
       {{"--seconds", "1e3"}, "1e3"},
       {{"--seconds", "1.2.3"}, "1.2.3"},
       {{"--seconds", "1000001"}, "1000001"},
+      {{"--seconds", "0.0000000000001"}, "0.0000000000001"},  // rounds to no virtual time at all
       {{"--scale", "0"}, "0"},
       {{"--scale", "17"}, "17"},
       {{"--scale", ""}, "--scale"},
