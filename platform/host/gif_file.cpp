@@ -1,13 +1,7 @@
 #include "platform/host/gif_file.h"
 
-#include "platform/host/output_file.h"
-
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -40,28 +34,24 @@ uint32_t distance(uint32_t a, uint32_t b) {
 
 }  // namespace
 
+int GifWriter::write_out(GifFileType* gif, const uint8_t* data, int n) {
+  auto* self = static_cast<GifWriter*>(gif->UserData);
+  return n > 0 && self->file_.write(data, static_cast<size_t>(n)) ? n : 0;
+}
+
 bool GifWriter::open(const std::string& path, sim::Time start, std::string& error) {
   abandon();
-  const OutputFile out = output_file(path);
-  path_ = out.final_path;
-  direct_ = out.direct();
-  temp_ = out.write_path;
-  int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
-    temp_.clear();
-    return false;
-  }
+  path_ = path;
+  if (!file_.open(path, error)) return false;
   int err = 0;
-  gif_ = EGifOpenFileHandle(fd, &err);
+  gif_ = EGifOpen(this, write_out, &err);
   if (!gif_) {
-    ::close(fd);
-    if (!direct_) std::remove(temp_.c_str());
-    temp_.clear();
+    file_.abandon();
     error = path + ": " + GifErrorString(err);
     return false;
   }
   failed_ = false;
+  gif_error_ = 0;
   width_ = height_ = 0;
   header_written_ = false;
   boundary_cs_ = to_centiseconds(start);
@@ -77,10 +67,12 @@ void GifWriter::abandon() {
     EGifCloseFile(gif_, &err);
     gif_ = nullptr;
   }
-  if (!temp_.empty()) {
-    if (!direct_) std::remove(temp_.c_str());
-    temp_.clear();
-  }
+  file_.abandon();
+}
+
+std::string GifWriter::failure() const {
+  if (file_.failed()) return file_.failure();
+  return path_ + ": " + (gif_error_ ? GifErrorString(gif_error_) : "cannot write the GIF");
 }
 
 bool GifWriter::fail() {
@@ -291,18 +283,12 @@ bool GifWriter::finish(std::string& error) {
     gif_error_ = err;
   }
   gif_ = nullptr;
-  if (ok && !direct_ && std::rename(temp_.c_str(), path_.c_str()) != 0) {
-    error = path_ + ": " + std::strerror(errno);
-    abandon();
-    return false;
-  }
   if (!ok) {
-    error = path_ + ": " + (gif_error_ ? GifErrorString(gif_error_) : "cannot write GIF");
+    error = failure();
     abandon();
     return false;
   }
-  temp_.clear();
-  return true;
+  return file_.commit(error);
 }
 
 }  // namespace host

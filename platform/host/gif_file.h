@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/output_file.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/frame.h"
 
@@ -35,18 +36,19 @@ class GifWriter {
   GifWriter& operator=(const GifWriter&) = delete;
   ~GifWriter() { abandon(); }
 
-  // Creates the file under its temporary name (`temp_path()`); false with the reason if it
-  // cannot be written. `start` is the virtual time the recording begins at.
+  // Opens the output (see OutputFile); false with the reason if it cannot be written. `start`
+  // is the virtual time the recording begins at.
   bool open(const std::string& path, sim::Time start, std::string& error);
-  // One displayed frame, finished at `end` (virtual time, not before the previous end).
+  // One displayed frame, finished at `end` (virtual time, not before the previous end). False
+  // once writing has failed; failure() says why.
   bool add(const sim::Frame& frame, sim::Time end);
   // Writes what is held back, closes the file and gives it its name.
   bool finish(std::string& error);
   // Closes and removes the temporary file, if one is open.
   void abandon();
 
-  const std::string& temp_path() const { return temp_; }
-  bool writes_directly() const { return direct_; }
+  // "PATH: reason" of a failed add().
+  std::string failure() const;
   bool is_open() const { return gif_ != nullptr; }
   uint64_t images_written() const { return images_; }
   uint64_t centiseconds_written() const { return written_cs_; }
@@ -62,8 +64,10 @@ class GifWriter {
   bool write_picture(const Picture& p, uint32_t delay_cs);
   bool fail();
 
-  std::string path_, temp_;
-  bool direct_ = false;  // written straight into a device or FIFO
+  static int write_out(GifFileType* gif, const uint8_t* data, int n);
+
+  std::string path_;
+  OutputFile file_;
   GifFileType* gif_ = nullptr;
   bool failed_ = false;
   int gif_error_ = 0;

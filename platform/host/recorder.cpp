@@ -1,54 +1,69 @@
 #include "platform/host/recorder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host/output_file.h"
 #include "platform/host/png_file.h"
-#include "platform/host/signals.h"
 
 namespace host {
 
 namespace {
-
-bool is_directory(const std::string& p) {
-  struct stat st;
-  return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Opens the file an output will be written through, and removes it again when it is a
-// temporary one: the output can then be written, as far as anything short of writing it can tell.
-bool probe(const std::string& path, std::string& error) {
-  const OutputFile out = output_file(path);
-  if (out.is_directory) {
-    error = path + ": is a folder";
-    return false;
-  }
-  int fd = ::open(out.write_path.c_str(), O_WRONLY | O_CLOEXEC | (out.direct() ? O_NONBLOCK : O_CREAT | O_TRUNC), 0666);
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  ::close(fd);
-  if (!out.direct()) ::unlink(out.write_path.c_str());
-  return true;
-}
-
-// A temporary file for the second Ctrl-C to remove; none when the output is written directly.
-void mark_temp(TempSlot slot, const OutputFile& out) {
-  if (!out.direct()) set_temp_file(slot, out.write_path.c_str());
-}
 
 std::string seconds_text(uint64_t cs) {
   char b[32];
   std::snprintf(b, sizeof b, "%llu.%02llu s", static_cast<unsigned long long>(cs / 100),
                 static_cast<unsigned long long>(cs % 100));
   return b;
+}
+
+std::string count_of(uint64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A name a frames folder's frame could have: "frame_", at least six digits, ".png".
+bool is_frame_name(const std::string& name) {
+  const std::string head = "frame_", tail = ".png";
+  if (name.size() < head.size() + 6 + tail.size() || name.compare(0, head.size(), head) != 0 ||
+      name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+    return false;
+  for (size_t i = head.size(); i < name.size() - tail.size(); ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+// The file is one the frames folder will write.
+bool is_frame_of(const OutputTarget& file, const OutputTarget& folder) {
+  std::string::size_type slash = file.canonical.rfind('/');
+  if (slash == std::string::npos) return false;
+  std::string parent = slash == 0 ? "/" : file.canonical.substr(0, slash);
+  return parent == folder.canonical && is_frame_name(file.canonical.substr(slash + 1));
+}
+
+// mkdir -p, noting each folder it made so that a failure can take them away again.
+bool make_folders(const std::string& path, std::vector<std::string>& created, std::string& error) {
+  for (std::string::size_type end = 0; end != std::string::npos;) {
+    end = path.find('/', end + 1);
+    std::string part = path.substr(0, end);
+    if (part.back() == '/') continue;  // "//", or a slash at the end
+    struct stat st;
+    if (stat(part.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) {
+        error = part + ": not a folder";
+        return false;
+      }
+      continue;
+    }
+    if (::mkdir(part.c_str(), 0777) == 0) {
+      created.push_back(part);
+    } else if (errno != EEXIST) {
+      error = part + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -59,105 +74,139 @@ std::string numbered_frame_name(uint64_t n) {
   return b;
 }
 
+void Recorder::remove_created_folders() {
+  for (auto it = created_folders_.rbegin(); it != created_folders_.rend(); ++it) ::rmdir(it->c_str());
+  created_folders_.clear();
+}
+
 bool Recorder::prepare(const std::string& gif, const std::string& png, const std::string& frames_dir,
                        std::string& error) {
   abandon();
   gif_path_ = gif;
   png_path_ = png;
   frames_dir_ = frames_dir;
-  frames_ = 0;
-  failed_ = false;
-  created_dir_ = false;
-  if (!gif.empty() && gif == png) {
-    error = gif + ": named for both the GIF and the PNG";
+  frames_ = frames_written_ = 0;
+  gif_failure_.clear();
+  frames_failure_.clear();
+  targets_.clear();
+
+  // Two outputs in one file would overwrite each other: refused before anything is made.
+  OutputTarget g = resolve_output(gif), p = resolve_output(png), d = resolve_output(frames_dir);
+  if (!gif.empty() && !png.empty() && g.same_file(p)) {
+    error = "--gif " + gif + " and --png " + png + " name the same file";
     return false;
   }
-  if (!png.empty() && !probe(png, error)) return false;
-  if (!gif.empty() && !probe(gif, error)) return false;
-  if (!frames_dir.empty()) {
-    if (!is_directory(frames_dir)) {
-      if (::mkdir(frames_dir.c_str(), 0777) != 0) {
-        error = frames_dir + ": " + std::strerror(errno);
-        return false;
-      }
-      created_dir_ = true;
+  for (const auto& [option, file] : {std::make_pair("--gif ", &g), std::make_pair("--png ", &p)}) {
+    if (frames_dir.empty() || file->path.empty()) continue;
+    if (file->same_file(d)) {
+      error = option + file->path + " and --frames-dir " + frames_dir + " name the same file";
+      return false;
     }
-    if (!probe(frames_dir + "/" + numbered_frame_name(0), error)) {
-      if (created_dir_) ::rmdir(frames_dir.c_str());
-      created_dir_ = false;
+    if (is_frame_of(*file, d)) {
+      error = option + file->path + " is one of the frames that --frames-dir " + frames_dir + " writes";
       return false;
     }
   }
-  if (!gif.empty()) {
-    if (!gif_.open(gif, 0, error)) {
-      if (created_dir_) ::rmdir(frames_dir.c_str());
-      created_dir_ = false;
-      return false;
-    }
-    if (!gif_.writes_directly()) set_temp_file(kTempGif, gif_.temp_path().c_str());
+  if (!gif.empty()) targets_.push_back(g);
+  if (!png.empty()) targets_.push_back(p);
+
+  OutputFile probe;
+  bool ok = frames_dir.empty() || (make_folders(frames_dir, created_folders_, error) &&
+                                   probe.open(frames_dir + "/" + numbered_frame_name(0), error));
+  probe.abandon();
+  ok = ok && (png.empty() || png_.open(png, error));
+  ok = ok && (gif.empty() || gif_.open(gif, 0, error));
+  if (!ok) {
+    png_.abandon();
+    gif_.abandon();
+    remove_created_folders();
+    return false;
   }
   active_ = !gif.empty() || !png.empty() || !frames_dir.empty();
   return true;
 }
 
-bool Recorder::write_numbered(const sim::Frame& f, std::string& error) {
-  std::string path = frames_dir_ + "/" + numbered_frame_name(frames_);
-  mark_temp(kTempFrame, output_file(path));
-  bool ok = write_png(path, f.width, f.height, f.rgb.data(), error);
-  clear_temp_file(kTempFrame);
-  return ok;
+bool Recorder::writes_to(const struct stat& st) const {
+  for (const OutputTarget& t : targets_)
+    if (t.exists && !t.null_device && t.device == st.st_dev && t.inode == st.st_ino) return true;
+  return false;
 }
 
-bool Recorder::add(const sim::Frame& f) {
-  if (!active_ || failed_) return false;
-  if (f.width == 0 || f.rgb.size() < static_cast<size_t>(f.width) * f.height) return true;
-  if (gif_.is_open() && !gif_.add(f, f.completed_at)) {
-    failed_ = true;
-    failure_ = gif_path_ + ": cannot write GIF";
+void Recorder::write_numbered(const sim::Frame& f) {
+  std::string error;
+  if (write_png(frames_dir_ + "/" + numbered_frame_name(frames_written_), f.width, f.height, f.rgb.data(), error)) {
+    ++frames_written_;
+    return;
   }
-  if (!failed_ && !frames_dir_.empty() && !write_numbered(f, failure_)) failed_ = true;
+  frames_failure_ = error;
+  if (frames_written_ > 0)
+    frames_failure_ += " (" + numbered_frame_name(0) +
+                       (frames_written_ > 1 ? " to " + numbered_frame_name(frames_written_ - 1) : "") + " written)";
+}
+
+void Recorder::add(const sim::Frame& f) {
+  if (!active_) return;
+  if (f.width == 0 || f.rgb.size() < static_cast<size_t>(f.width) * f.height) return;
+  if (gif_.is_open() && !gif_.add(f, f.completed_at)) {
+    gif_failure_ = gif_.failure();
+    gif_.abandon();  // its room on the disk goes back to the other outputs now
+  }
+  if (!frames_dir_.empty() && frames_failure_.empty()) write_numbered(f);
   if (!png_path_.empty()) last_ = f;
   ++frames_;
-  return !failed_;
 }
 
-bool Recorder::finish(std::vector<std::string>& written, std::string& error) {
+bool Recorder::finish(std::vector<Line>& lines) {
   if (!active_) return true;
   active_ = false;
-  bool ok = !failed_;
-  if (!ok) error = failure_;
-  if (ok && !gif_path_.empty()) {
-    if (gif_.finish(error)) {
-      written.push_back(gif_path_ + ": " + std::to_string(gif_.images_written()) + " pictures, " +
-                        seconds_text(gif_.centiseconds_written()));
+  bool ok = true;
+  auto fail = [&](const std::string& why) {
+    lines.push_back({false, why});
+    ok = false;
+  };
+  std::string error;
+  if (!gif_path_.empty()) {
+    if (!gif_failure_.empty()) {
+      fail(gif_failure_);
+    } else if (gif_.finish(error)) {
+      lines.push_back({true, gif_path_ + ": " + count_of(gif_.images_written(), "picture", "pictures") + ", " +
+                                 seconds_text(gif_.centiseconds_written())});
     } else {
-      ok = false;
+      fail(error);
     }
   }
-  clear_temp_file(kTempGif);
-  if (ok && !png_path_.empty()) {
+  if (!png_path_.empty()) {
     if (frames_ == 0) {
-      error = png_path_ + ": no frame was displayed";
-      ok = false;
+      fail(png_path_ + ": no frame was displayed");
+      png_.abandon();
+    } else if (!encode_png(png_, last_.width, last_.height, last_.rgb.data())) {
+      fail(png_.failed() ? png_.failure() : png_path_ + ": cannot encode the PNG");
+      png_.abandon();
+    } else if (!png_.commit(error)) {
+      fail(error);
     } else {
-      mark_temp(kTempPng, output_file(png_path_));
-      ok = write_png(png_path_, last_.width, last_.height, last_.rgb.data(), error);
-      clear_temp_file(kTempPng);
-      if (ok)
-        written.push_back(png_path_ + ": frame " + std::to_string(frames_ - 1) + ", " + std::to_string(last_.width) +
-                          " x " + std::to_string(last_.height));
+      lines.push_back({true, png_path_ + ": frame " + std::to_string(frames_ - 1) + ", " + std::to_string(last_.width) +
+                                 " x " + std::to_string(last_.height)});
     }
   }
-  if (!frames_dir_.empty() && !failed_ && frames_ > 0)
-    written.push_back(frames_dir_ + "/: " + std::to_string(frames_) + (frames_ == 1 ? " frame, " : " frames, ") +
-                      numbered_frame_name(0) + (frames_ > 1 ? " to " + numbered_frame_name(frames_ - 1) : ""));
-  gif_.abandon();
+  if (!frames_dir_.empty()) {
+    if (!frames_failure_.empty()) {
+      fail(frames_failure_);
+    } else if (frames_written_ > 0) {
+      lines.push_back({true, frames_dir_ + "/: " + count_of(frames_written_, "frame", "frames") + ", " +
+                                 numbered_frame_name(0) +
+                                 (frames_written_ > 1 ? " to " + numbered_frame_name(frames_written_ - 1) : "")});
+    }
+  }
+  created_folders_.clear();  // they hold the run's frames now
   return ok;
 }
 
 void Recorder::abandon() {
   gif_.abandon();
-  clear_temp_file(kTempGif);
+  png_.abandon();
+  if (active_ && frames_written_ == 0) remove_created_folders();
+  created_folders_.clear();
   active_ = false;
 }
 

@@ -1,13 +1,17 @@
 // The recorded outputs of a run: an animated GIF, a PNG of the last frame recorded, and every
-// frame as a numbered PNG at the mode's native size. Each is checked before the run starts, and
-// each file appears under its own name only when it is complete.
+// frame as a numbered PNG at the mode's native size. Each is checked before the run starts; each
+// file appears under its own name only when it is complete; and each is written, or fails with
+// its own reason, whatever becomes of the others.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/host/gif_file.h"
+#include "platform/host/output_file.h"
 #include "platform/sim/frame.h"
 
 namespace host {
@@ -19,33 +23,46 @@ class Recorder {
   Recorder& operator=(const Recorder&) = delete;
   ~Recorder() { abandon(); }
 
-  // Checks that every named output can be written (creating the frames folder if it is
-  // missing) and opens the GIF. False with a one-line reason; nothing is left behind then.
-  // Empty names are outputs not wanted.
+  // Checks that no two outputs are the same file, that each can be written (creating the
+  // frames folder and the folders above it if they are missing), and opens the GIF and the
+  // PNG. False with a one-line reason; nothing is left behind then. Empty names are outputs
+  // not wanted.
   bool prepare(const std::string& gif, const std::string& png, const std::string& frames_dir, std::string& error);
   bool active() const { return active_; }
 
-  // One displayed frame. False after a write failed (the reason is kept for finish()).
-  bool add(const sim::Frame& frame);
+  // One displayed frame. An output that fails stops there, and only that one.
+  void add(const sim::Frame& frame);
 
-  // Completes the files. `written` gets one line per output for the user.
-  bool finish(std::vector<std::string>& written, std::string& error);
-  // Removes what is not complete: the GIF and the PNG under their temporary names.
+  // One line per output for the user: what was written, or why it was not.
+  struct Line {
+    bool ok;
+    std::string text;
+  };
+  // Completes the files. False when any output failed.
+  bool finish(std::vector<Line>& lines);
+  // Removes what is not complete.
   void abandon();
+
+  // An output is the file `st` describes (standard output redirected into it, say). The null
+  // device is not counted: nothing written to it is lost.
+  bool writes_to(const struct stat& st) const;
 
   uint64_t frames() const { return frames_; }
 
  private:
-  bool write_numbered(const sim::Frame& frame, std::string& error);
+  void write_numbered(const sim::Frame& frame);
+  void remove_created_folders();
 
   bool active_ = false;
   std::string gif_path_, png_path_, frames_dir_;
-  bool created_dir_ = false;
+  std::vector<OutputTarget> targets_;
+  std::vector<std::string> created_folders_;  // outermost first
   GifWriter gif_;
+  OutputFile png_;
   sim::Frame last_;
-  uint64_t frames_ = 0;
-  bool failed_ = false;
-  std::string failure_;
+  uint64_t frames_ = 0;          // recorded
+  uint64_t frames_written_ = 0;  // numbered PNGs written
+  std::string gif_failure_, frames_failure_;
 };
 
 // "frame_000042.png": the name of frame n in a frames folder.

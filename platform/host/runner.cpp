@@ -1,9 +1,14 @@
 #include "platform/host/runner.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +34,20 @@ std::string program_name(int argc, char** argv) {
   return slash == std::string::npos ? s : s.substr(slash + 1);
 }
 
+// Standard input, output or error closed by the caller: the first files the run opens would
+// take their numbers, and the program's report would land in the GIF. A descriptor open for
+// reading only holds the number, and writing to it still fails as writing to a closed one does.
+void hold_closed_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int held = open("/dev/null", O_RDONLY);
+    if (held >= 0 && held != fd) {
+      dup2(held, fd);
+      close(held);
+    }
+  }
+}
+
 // Everything that happens at the end of a displayed frame: recording, showing, pacing, the keys
 // typed in the window, and the ways a run is asked to end.
 class FrameHost {
@@ -44,9 +63,7 @@ class FrameHost {
   void on_frame(const sim::Frame& f) {
     sim::Machine& m = sim::machine();
     ++frames_;
-    if (recording_ && !rec_.add(f)) {
-      stop_recording();  // the failure is reported when the run is over
-    }
+    if (recording_) rec_.add(f);  // an output that fails is reported when the run is over
     if (window_) {
       pacer_.wait_for(f.completed_at);
       window_->present(f);
@@ -56,19 +73,28 @@ class FrameHost {
         m.key_event(m.now(), k.code, k.extended, k.down);
         if (k.down) stop_recording();  // the run asked for is the one up to the first key typed
       }
-      if (in.close) {
+      if (in.lost) {
+        // The rest runs headless: the program still shuts down and the outputs are completed.
+        window_ = nullptr;
+        press_key("display lost", "a second Ctrl-C ends at once");
+      } else if (in.close) {
         if (close_requested_) {
           std::fprintf(stderr, "%s: window closed again: ending at once\n", name_.c_str());
           host::end_at_once(130);
         }
         close_requested_ = true;
-        press_key("window closed");
+        press_key("window closed", "closing it again ends at once");
       }
     }
     int signals = host::end_requests();
     if (signals > signals_seen_) {
       signals_seen_ = signals;
-      press_key("interrupted");
+      int sig = host::last_end_signal();
+      if (sig == SIGINT) {
+        press_key("interrupted", "Ctrl-C again ends at once");
+      } else {
+        press_key((std::string("interrupted by ") + host::signal_name(sig)).c_str(), "a second signal ends at once");
+      }
     }
     if (!limit_reached_ && ((frames_limit_ && frames_ >= frames_limit_) || (seconds_limit_ && f.completed_at >= seconds_limit_))) {
       limit_reached_ = true;
@@ -84,9 +110,9 @@ class FrameHost {
   uint64_t frames() const { return frames_; }
 
  private:
-  void press_key(const char* why) {
+  void press_key(const char* why, const char* again) {
     if (!told_) {
-      std::fprintf(stderr, "%s: %s: pressing a key for the program (Ctrl-C again ends at once)\n", name_.c_str(), why);
+      std::fprintf(stderr, "%s: %s: pressing a key for the program (%s)\n", name_.c_str(), why, again);
       told_ = true;
     }
     press_escape();
@@ -136,12 +162,16 @@ int usage_error(const std::string& name, const std::string& message) {
 }  // namespace
 
 int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
+  hold_closed_standard_descriptors();
   const std::string name = program_name(argc, argv);
   host::RunnerOptions o;
   std::string error;
   switch (host::parse_runner_options(argc, argv, o, error)) {
     case host::ParseResult::help:
-      std::fputs(host::runner_usage(name).c_str(), stdout);
+      if (std::fputs(host::runner_usage(name).c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%s: standard output: %s\n", name.c_str(), std::strerror(errno));
+        return 1;
+      }
       return 0;
     case host::ParseResult::error:
       return usage_error(name, error);
@@ -178,11 +208,23 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
     if (headless && !o.records()) {
       // Nobody will see the run: record it where the user will look.
       if (!recorder.prepare(name + ".gif", name + ".png", "", error)) return usage_error(name, error);
-      std::fprintf(stderr, "%s: recording %s to %s.gif and %s.png\n", name.c_str(),
-                   o.limited() ? "the run" : "5 virtual seconds", name.c_str(), name.c_str());
+      std::string what = o.limited() ? "the run" : std::to_string(static_cast<int>(host::kDefaultHeadlessSeconds)) + " virtual seconds";
+      std::fprintf(stderr, "%s: recording %s to %s.gif and %s.png\n", name.c_str(), what.c_str(), name.c_str(),
+                   name.c_str());
     }
   }
   if (headless && !o.limited()) o.seconds = host::kDefaultHeadlessSeconds;
+
+  // An output that is standard output's own file (/dev/stdout, or the file it is redirected
+  // into): the program's output goes to standard error instead, so that neither spoils the other.
+  struct stat standard_output;
+  bool report_on_stderr = fstat(STDOUT_FILENO, &standard_output) == 0 && recorder.writes_to(standard_output);
+  if (report_on_stderr) {
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    std::fprintf(stderr, "%s: standard output is an output of the run: the program's output goes to standard error\n",
+                 name.c_str());
+  }
 
   sim::Machine& m = sim::machine();
   m.reset();
@@ -199,15 +241,17 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
     // The program's report ends without a newline; on a shared terminal, what follows on
     // standard error must not run on from it, nor must the shell's prompt.
     const std::string& out = m.stdout_text();
-    bool line_open = !out.empty() && out.back() != '\n' && isatty(STDOUT_FILENO) && isatty(STDERR_FILENO);
+    bool line_open =
+        !out.empty() && out.back() != '\n' && (report_on_stderr || (isatty(STDOUT_FILENO) && isatty(STDERR_FILENO)));
     if (line_open) std::fputc('\n', stderr);
-    std::vector<std::string> written;
-    std::string why;
-    if (!recorder.finish(written, why)) {
-      std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
+    if (m.stdout_echo_error() != 0) {
+      std::fprintf(stderr, "%s: standard output: %s\n", name.c_str(), std::strerror(m.stdout_echo_error()));
       if (status == 0) status = 1;
     }
-    for (const std::string& w : written) std::fprintf(stderr, "%s: wrote %s\n", name.c_str(), w.c_str());
+    std::vector<host::Recorder::Line> lines;
+    if (!recorder.finish(lines) && status == 0) status = 1;
+    for (const auto& line : lines)
+      std::fprintf(stderr, "%s: %s%s\n", name.c_str(), line.ok ? "wrote " : "", line.text.c_str());
     host::remove_signal_handlers();
     return status;
   };

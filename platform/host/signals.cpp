@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -12,7 +13,12 @@ namespace host {
 
 namespace {
 
+const int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
+constexpr int kSignalCount = sizeof kEndSignals / sizeof kEndSignals[0];
+constexpr int kTempSlots = 16;  // a GIF, a PNG and a frame at a time, with room to spare
+
 volatile sig_atomic_t g_requests = 0;
+volatile sig_atomic_t g_last_signal = 0;
 volatile sig_atomic_t g_temp_set[kTempSlots] = {};
 char g_temp[kTempSlots][PATH_MAX];
 char g_message[256] = "\nending at once\n";
@@ -20,7 +26,7 @@ char g_message[256] = "\nending at once\n";
 bool g_terminal_saved = false;
 struct termios g_terminal;
 
-struct sigaction g_old_int, g_old_term;
+struct sigaction g_old[kSignalCount];
 bool g_installed = false;
 
 void write_all(int fd, const char* s) {
@@ -35,53 +41,74 @@ void write_all(int fd, const char* s) {
 
 void on_signal(int sig) {
   g_requests = g_requests + 1;
+  g_last_signal = sig;
   if (g_requests >= 2) {
     write_all(STDERR_FILENO, g_message);
     end_at_once(128 + sig);
   }
 }
 
-void install(int sig, struct sigaction& old) {
-  sigaction(sig, nullptr, &old);
-  if (old.sa_handler == SIG_IGN) return;
-  struct sigaction sa {};
-  sa.sa_handler = on_signal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a sleep in the window's pacing returns early and looks again
-  sigaction(sig, &sa, nullptr);
-}
-
 }  // namespace
 
 void install_signal_handlers(const char* name) {
   g_requests = 0;
+  g_last_signal = 0;
   // Composed now: a signal handler may not format. The newline first ends the line the
   // terminal's ^C was echoed on.
   std::snprintf(g_message, sizeof g_message, "\n%.200s: interrupted again: ending at once\n", name);
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_terminal) == 0) g_terminal_saved = true;
-  install(SIGINT, g_old_int);
-  install(SIGTERM, g_old_term);
-  signal(SIGPIPE, SIG_IGN);  // a closed pipe on standard output must not kill the run half-way
+  for (int i = 0; i < kSignalCount; ++i) {
+    sigaction(kEndSignals[i], nullptr, &g_old[i]);
+    if (g_old[i].sa_handler == SIG_IGN) continue;
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a sleep in the window's pacing returns early and looks again
+    sigaction(kEndSignals[i], &sa, nullptr);
+  }
+  // A closed pipe or a file size limit must fail that one output, not kill the run.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   g_installed = true;
 }
 
 void remove_signal_handlers() {
   if (!g_installed) return;
-  sigaction(SIGINT, &g_old_int, nullptr);
-  sigaction(SIGTERM, &g_old_term, nullptr);
+  for (int i = 0; i < kSignalCount; ++i) sigaction(kEndSignals[i], &g_old[i], nullptr);
   g_installed = false;
 }
 
 int end_requests() { return g_requests; }
+int last_end_signal() { return g_last_signal; }
 
-void set_temp_file(TempSlot slot, const char* path) {
-  g_temp_set[slot] = 0;
-  if (!path || std::strlen(path) >= PATH_MAX) return;
-  std::strcpy(g_temp[slot], path);
-  g_temp_set[slot] = 1;
+const char* signal_name(int sig) {
+  switch (sig) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
+    case SIGUSR1: return "SIGUSR1";
+    case SIGUSR2: return "SIGUSR2";
+    case SIGALRM: return "SIGALRM";
+    default: return "a signal";
+  }
 }
 
-void clear_temp_file(TempSlot slot) { g_temp_set[slot] = 0; }
+int hold_temp_file(const char* path) {
+  if (!path || std::strlen(path) >= PATH_MAX) return -1;
+  for (int i = 0; i < kTempSlots; ++i) {
+    if (g_temp_set[i]) continue;
+    std::strcpy(g_temp[i], path);
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // a handler never sees half a name
+    g_temp_set[i] = 1;
+    return i;
+  }
+  return -1;
+}
+
+void release_temp_file(int slot) {
+  if (slot >= 0 && slot < kTempSlots) g_temp_set[slot] = 0;
+}
 
 void end_at_once(int status) {
   for (int i = 0; i < kTempSlots; ++i)

@@ -1,7 +1,9 @@
-// Ctrl-C and SIGTERM while the program runs on the virtual PC. The first one asks the program
-// to end the way it ends by itself (the runner presses a key for it, so it gives back the timer
-// and the display and prints its report); a second one ends the process at once, removing the
-// outputs that were only half written and putting the terminal back as it was found.
+// The signals that ask a run to end (Ctrl-C, SIGTERM, a closed terminal's SIGHUP, Ctrl-\, and
+// the other signals that would end the process unhandled: SIGUSR1, SIGUSR2, SIGALRM) while the
+// program runs on the virtual PC. The first one asks the program to end the way it ends by
+// itself (the runner presses a key for it, so it gives back the timer and the display and prints
+// its report); a second one ends the process at once, removing the outputs that were only half
+// written and putting the terminal back as it was found.
 #pragma once
 
 namespace host {
@@ -11,16 +13,20 @@ namespace host {
 void install_signal_handlers(const char* name);
 void remove_signal_handlers();
 
-// SIGINT and SIGTERM received since installation.
+// Signals received since installation, and the number of the latest (0 before any).
 int end_requests();
+int last_end_signal();
 
-// Files an immediate end removes: the temporary names of outputs being written.
-enum TempSlot { kTempGif, kTempPng, kTempFrame, kTempSlots };
-void set_temp_file(TempSlot slot, const char* path);  // nullptr: nothing to remove
-void clear_temp_file(TempSlot slot);
+// "SIGTERM" for SIGTERM, and so on for the signals handled here.
+const char* signal_name(int sig);
 
-// Ends the process now with `status`: temporary files removed, terminal settings restored, the
-// cursor back at the start of a line. Safe to call from a signal handler.
+// Files an immediate end removes: the temporary names of outputs being written. Returns a slot
+// for release_temp_file(), or -1 when every slot is taken (the file then stays behind).
+int hold_temp_file(const char* path);
+void release_temp_file(int slot);
+
+// Ends the process now with `status`: temporary files removed, terminal settings restored.
+// Safe to call from a signal handler.
 [[noreturn]] void end_at_once(int status);
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include "platform/host/scan_codes.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +17,37 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 #endif
 
 namespace host {
+
+namespace {
+
+// Xlib ends the process when the connection to the X server breaks, before anything else can
+// run. Told to return instead, it makes every later call on that display do nothing, and the
+// run goes on headless to the program's own shutdown.
+volatile bool g_display_lost = false;
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+int on_x_connection_broken(Display*) { return 0; }
+void on_x_connection_lost(Display*, void*) { g_display_lost = true; }
+#endif
+
+void watch_for_display_loss(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    XSetIOErrorHandler(on_x_connection_broken);
+    XSetIOErrorExitHandler(info.info.x11.display, on_x_connection_lost, nullptr);
+  }
+#else
+  (void)window;
+#endif
+}
+
+bool shows_nothing(const char* driver) {
+  return driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0);
+}
+
+}  // namespace
 
 bool display_named() {
   const char* x = std::getenv("DISPLAY");
@@ -44,6 +76,12 @@ bool Window::open(const std::string& title, int scale, std::string& error) {
     SDL_Quit();
     return false;
   }
+  if (shows_nothing(SDL_GetCurrentVideoDriver())) {
+    error = std::string("SDL's video driver '") + SDL_GetCurrentVideoDriver() + "' shows no window";
+    close();
+    return false;
+  }
+  g_display_lost = false;
   int w = 320 * scale, h = 240 * scale;
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
                              SDL_WINDOW_RESIZABLE);
@@ -56,12 +94,22 @@ bool Window::open(const std::string& title, int scale, std::string& error) {
     close();
     return false;
   }
+  watch_for_display_loss(window_);
   SDL_FillRect(surface, nullptr, 0);
   SDL_UpdateWindowSurface(window_);
   return true;
 }
 
+bool Window::lost() const { return window_ && g_display_lost; }
+
 void Window::close() {
+  if (lost()) {
+    // Nothing of SDL's may touch the dead display again; the process ends soon after.
+    staging_ = nullptr;
+    window_ = nullptr;
+    video_started_ = false;
+    return;
+  }
   if (staging_) SDL_FreeSurface(staging_);
   staging_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
@@ -73,7 +121,7 @@ void Window::close() {
 }
 
 void Window::present(const sim::Frame& f) {
-  if (!window_ || f.width == 0 || f.height == 0 || f.rgb.size() < static_cast<size_t>(f.width) * f.height) return;
+  if (!window_ || lost() || f.width == 0 || f.height == 0 || f.rgb.size() < static_cast<size_t>(f.width) * f.height) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after the window was resized
   if (!surface || surface->w <= 0 || surface->h <= 0) return;
   const SDL_PixelFormat* pf = surface->format;
@@ -132,6 +180,10 @@ void Window::present(const sim::Frame& f) {
 }
 
 void Window::poll(WindowInput& in) {
+  if (lost()) {
+    in.lost = true;
+    return;
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -148,6 +200,7 @@ void Window::poll(WindowInput& in) {
         in.keys.push_back(KeyEvent{k->code, k->extended, e.type == SDL_KEYDOWN});
     }
   }
+  in.lost = lost();
 }
 
 }  // namespace host

@@ -31,6 +31,7 @@ struct KeyEvent {
 struct WindowInput {
   std::vector<KeyEvent> keys;
   bool close = false;  // the window's close button, or the session asked the window to go
+  bool lost = false;   // the display went away (its server ended): the window is gone
 };
 
 class Window {
@@ -41,10 +42,12 @@ class Window {
   ~Window() { close(); }
 
   // A window of scale x 320 by scale x 240 pixels. False, with SDL's reason, when no X11 or
-  // Wayland display can be opened.
+  // Wayland display can be opened, or when SDL is told to use a video driver that shows nothing
+  // (SDL_VIDEODRIVER=dummy or offscreen, as CI machines often set it).
   bool open(const std::string& title, int scale, std::string& error);
   void close();
-  bool is_open() const { return window_ != nullptr; }
+  bool is_open() const { return window_ != nullptr && !lost(); }
+  bool lost() const;
 
   void present(const sim::Frame& frame);
   void poll(WindowInput& input);

@@ -32,6 +32,7 @@ void Machine::reset() {
   interrupt_log_.clear();
   stdout_.clear();
   echo_ = true;
+  echo_error_ = 0;
   op_hook_ = nullptr;
   rom_font_8x8_ = rom_font_8x14_ = nullptr;
   forced_op_ = 0;
@@ -365,8 +366,9 @@ void Machine::write_stdout(const char* text, uint16_t n) {
   begin(costs_.dos_call);
   stdout_.append(text, n);
   if (echo_) {
-    std::fwrite(text, 1, n, stdout);
-    std::fflush(stdout);
+    errno = 0;
+    if ((std::fwrite(text, 1, n, stdout) != n || std::fflush(stdout) != 0) && echo_error_ == 0)
+      echo_error_ = errno ? errno : EIO;
   }
   end();
 }

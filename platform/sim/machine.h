@@ -121,6 +121,8 @@ class Machine {
   // Standard output of the program: kept here, and echoed to the host's unless turned off.
   const std::string& stdout_text() const { return stdout_; }
   void set_stdout_echo(bool on) { echo_ = on; }
+  // The errno of the first echo that did not reach the host (a full disk, a closed pipe), else 0.
+  int stdout_echo_error() const { return echo_error_; }
 
   // Letting time pass as an idle CPU would: device events and interrupts are served.
   void run_until(Time t);
@@ -230,6 +232,7 @@ class Machine {
   std::vector<InterruptEntry> interrupt_log_;
   std::string stdout_;
   bool echo_ = true;
+  int echo_error_ = 0;
   std::function<void(Machine&, uint64_t)> op_hook_;
   const uint8_t* rom_font_8x8_ = nullptr;   // null: the built-in sets
   const uint8_t* rom_font_8x14_ = nullptr;

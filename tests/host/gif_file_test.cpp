@@ -57,7 +57,7 @@ class GifFile : public ::testing::Test {
     EXPECT_TRUE(w.open(path, 0, error)) << error;
     for (const auto& f : frames) EXPECT_TRUE(w.add(f, f.completed_at));
     EXPECT_TRUE(w.finish(error)) << error;
-    EXPECT_FALSE(hosttest::file_exists(path + ".part"));
+    EXPECT_EQ(hosttest::list_dir(dir.path()), std::vector<std::string>{"run.gif"}) << "a temporary file was left";
     GifAnimation gif;
     EXPECT_TRUE(hosttest::read_gif(path, gif, error)) << error;
     return gif;

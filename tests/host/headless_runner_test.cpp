@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "platform/host/recorder.h"
@@ -25,17 +26,7 @@ using hosttest::Image;
 const std::string kRunner = SQUARE_RUNNER;
 const std::string kIgnoresKeys = IGNORES_KEYS_RUNNER;
 
-// Everything a run is given: a working folder, and a separate one for its standard streams.
-struct Workplace {
-  hosttest::TempDir work, io;
-  ChildOptions headless_env() const {
-    ChildOptions o;
-    o.cwd = work.path();
-    o.env["DISPLAY"] = std::nullopt;
-    o.env["WAYLAND_DISPLAY"] = std::nullopt;
-    return o;
-  }
-};
+using hosttest::Workplace;
 
 Image load_png(const std::string& path) {
   Image im;
@@ -137,18 +128,23 @@ TEST(HeadlessRunner, WithoutADisplayItRecordsFiveVirtualSecondsAndSaysSo) {
   struct Case {
     const char* what;
     std::optional<std::string> display;
+    std::optional<std::string> sdl_driver;
     const char* says;
   };
   const Case cases[] = {
-      {"no display named", std::nullopt, "no display"},
-      {"a display nobody serves", ":4093", "cannot open a window"},
+      {"no display named", std::nullopt, std::nullopt, "no display"},
+      {"a display nobody serves", ":4093", std::nullopt, "cannot open a window"},
+      // CI machines set these so that SDL programs run without a display: they show nothing.
+      {"SDL's dummy video driver", ":4093", "dummy", "video driver 'dummy' shows no window"},
+      {"SDL's offscreen video driver", ":4093", "offscreen", "video driver 'offscreen' shows no window"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Workplace w;
     ChildOptions o = w.headless_env();
     o.env["DISPLAY"] = c.display;
-    auto r = hosttest::run({kRunner}, w.io.path(), 60s, o);
+    o.env["SDL_VIDEODRIVER"] = c.sdl_driver;
+    auto r = hosttest::run({kRunner}, w.io.path(), 30s, o);
     ASSERT_EQ(r.status, 0) << r.err;
     hosttest::expect_report(r.out);
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -236,14 +232,28 @@ TEST(HeadlessRunner, OutputsThroughALinkOrIntoADeviceLeaveTheLinkAndTheDeviceInP
   EXPECT_EQ(hosttest::list_dir(elsewhere.path()), std::vector<std::string>{"real.png"});
 }
 
+// The temporary file an output is written under while the run records it.
+bool wait_for_temp_file(const std::string& folder, const std::string& output, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    for (const auto& name : hosttest::list_dir(folder))
+      if (name.rfind(output + ".", 0) == 0 && name.size() > output.size() + 5 &&
+          name.compare(name.size() - 5, 5, ".part") == 0)
+        return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
 TEST(HeadlessRunner, ASignalEndsTheRunThroughTheProgramsOwnShutdown) {
-  for (int sig : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(sig);
+  // Ctrl-C, kill's default, a closed terminal, Ctrl-\, and the others that end a process.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+    SCOPED_TRACE(strsignal(sig));
     Workplace w;
     hosttest::Child c({kRunner, "--headless", "--seconds", "100000", "--gif", "run.gif"}, w.io.path(),
                       w.headless_env());
     ASSERT_TRUE(c.started());
-    ASSERT_TRUE(wait_for_file(w.work / "run.gif.part", 10s));
+    ASSERT_TRUE(wait_for_temp_file(w.work.path(), "run.gif", 10s));
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(c.running()) << c.err();
     c.signal(sig);

@@ -10,9 +10,23 @@
 
 #include "display/display.h"
 #include "platform/sim/machine.h"
+#include "tests/host/child_process.h"
 #include "tests/host/square_program.h"
 
 namespace hosttest {
+
+// Everything a run is given: a working folder, and a separate one for its standard streams.
+struct Workplace {
+  TempDir work, io;
+  // The environment of a machine without a display.
+  ChildOptions headless_env() const {
+    ChildOptions o;
+    o.cwd = work.path();
+    o.env["DISPLAY"] = std::nullopt;
+    o.env["WAYLAND_DISPLAY"] = std::nullopt;
+    return o;
+  }
+};
 
 // The refresh period of mode 0 on the virtual PC, in seconds, from its timing registers.
 inline double mode0_period() {

@@ -51,6 +51,25 @@ class WindowRunner : public ::testing::Test {
     return false;
   }
 
+  // The window of a runner just started, once the square shows in it; 0, with the reason
+  // recorded as a failure, when it does not.
+  unsigned long showing_window(hosttest::Child& c, const std::string& title) {
+    if (!c.started()) {
+      ADD_FAILURE() << "cannot start " << title;
+      return 0;
+    }
+    unsigned long window = client->wait_for_window(title, 15s);
+    Image shot;
+    hosttest::Box box;
+    if (window == 0) {
+      ADD_FAILURE() << "no window: " << c.err();
+    } else if (!wait_for_square(window, shot, box, 10s)) {
+      ADD_FAILURE() << "the square never showed";
+      window = 0;
+    }
+    return window;
+  }
+
   hosttest::Xvfb xvfb;
   std::unique_ptr<hosttest::XClient> client;
   hosttest::TempDir work, io;
@@ -162,36 +181,59 @@ TEST_F(WindowRunner, TheDemoShowsItsBallInTheWindowAndEndsWithItsReportOnAKey) {
   expect_ball(png, 1.0, 1.0);
 }
 
-TEST_F(WindowRunner, TheCloseButtonAndSigtermEndTheProgramThroughItsShutdown) {
-  for (const char* how : {"close", "sigterm"}) {
-    SCOPED_TRACE(how);
+TEST_F(WindowRunner, TheCloseButtonAndSignalsEndTheProgramThroughItsShutdown) {
+  struct Case {
+    const char* how;
+    int signal;          // 0: the close button
+    const char* again;   // what the runner says a second request does
+  };
+  const Case cases[] = {
+      {"close", 0, "(closing it again ends at once)"},
+      {"SIGTERM", SIGTERM, "(a second signal ends at once)"},
+      {"SIGHUP", SIGHUP, "(a second signal ends at once)"},   // the terminal it was started from closed
+      {"SIGQUIT", SIGQUIT, "(a second signal ends at once)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.how);
     hosttest::Child c({kRunner, "--scale", "1"}, io.path(), env());
-    ASSERT_TRUE(c.started());
-    unsigned long window = client->wait_for_window("square-runner", 15s);
-    ASSERT_NE(window, 0u) << c.err();
-    Image shot;
-    hosttest::Box box;
-    ASSERT_TRUE(wait_for_square(window, shot, box, 10s));
-    if (std::string(how) == "close") {
+    unsigned long window = showing_window(c, "square-runner");
+    ASSERT_NE(window, 0u);
+    if (k.signal == 0) {
       client->request_close(window);
     } else {
-      c.signal(SIGTERM);
+      c.signal(k.signal);
     }
     ASSERT_TRUE(c.wait(15s)) << "still running";
     EXPECT_EQ(c.status(), 0) << c.err();
     hosttest::expect_report(c.out());
+    EXPECT_NE(c.err().find(k.again), std::string::npos) << c.err();
     EXPECT_TRUE(hosttest::list_dir(work.path()).empty()) << "a window run records only what it is asked to";
   }
 }
 
+TEST_F(WindowRunner, LosingTheDisplayEndsTheProgramThroughItsShutdownWithTheOutputsComplete) {
+  hosttest::Child c({kRunner, "--scale", "1", "--gif", "shown.gif", "--png", "shown.png"}, io.path(), env());
+  ASSERT_NE(showing_window(c, "square-runner"), 0u);
+  client.reset();  // the test's own connection would end the test with the server
+  xvfb.stop();
+  ASSERT_TRUE(c.wait(15s)) << "still running after the display went";
+  EXPECT_EQ(c.status(), 0) << c.err();
+  hosttest::expect_report(c.out());
+  EXPECT_NE(c.err().find("display lost"), std::string::npos) << c.err();
+  hosttest::GifAnimation gif;
+  std::string error;
+  EXPECT_TRUE(hosttest::read_gif(work / "shown.gif", gif, error)) << error;
+  EXPECT_GT(gif.pictures.size(), 1u);
+  Image png;
+  EXPECT_TRUE(hosttest::read_png(work / "shown.png", png, error)) << error;
+  std::vector<std::string> outputs = {"shown.gif", "shown.png"};
+  EXPECT_EQ(hosttest::list_dir(work.path()), outputs);
+}
+
 TEST_F(WindowRunner, ClosingTheWindowTwiceEndsAProgramThatIgnoresKeys) {
   hosttest::Child c({kIgnoresKeys, "--scale", "1"}, io.path(), env());
-  ASSERT_TRUE(c.started());
-  unsigned long window = client->wait_for_window("ignores-keys-runner", 15s);
-  ASSERT_NE(window, 0u) << c.err();
-  Image shot;
-  hosttest::Box box;
-  ASSERT_TRUE(wait_for_square(window, shot, box, 10s));
+  unsigned long window = showing_window(c, "ignores-keys-runner");
+  ASSERT_NE(window, 0u);
   client->request_close(window);
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(c.running());

@@ -23,16 +23,19 @@ namespace {
 int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
-Xvfb::~Xvfb() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+Xvfb::~Xvfb() { stop(); }
+
+void Xvfb::stop() {
+  if (pid_ <= 0) return;
+  pid_t pid = pid_;
+  pid_ = -1;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 200; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
 }
 
 bool Xvfb::start(std::chrono::milliseconds limit, std::string& error) {

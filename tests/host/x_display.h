@@ -24,6 +24,8 @@ class Xvfb {
   // Starts the server and waits (up to `limit`) until it accepts clients.
   bool start(std::chrono::milliseconds limit, std::string& error);
   const std::string& display() const { return display_; }  // ":N"
+  // Ends the server, as a session that closes ends it under its clients.
+  void stop();
 
  private:
   pid_t pid_ = -1;

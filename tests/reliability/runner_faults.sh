@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The runner's faults: SIGINT and SIGTERM to the headless and the windowed runner at random
-# moments (start-up, frame loop, shutdown), and an output path that cannot be written. Every case
+# The runner's faults: SIGINT, SIGTERM, SIGHUP and SIGQUIT to the headless and the windowed
+# runner at random moments (start-up, frame loop, shutdown), and an output path that cannot be
+# written. Every case
 # must end on its own within a few seconds, without a crash or a sanitizer report, through the
 # program's own shutdown (its report printed: the timer was given back before it), leaving any
 # picture it wrote whole.
@@ -85,7 +86,7 @@ run_case() {  # mode signal delay seconds limit dir second
   [ "$mode" = windowed ] && display=":$display_number"
   # A script's background jobs start with SIGINT ignored; the runner must get it as from a terminal.
   # shellcheck disable=SC2046
-  env --default-signal=INT,TERM DISPLAY="$display" "$runner" $(args_for "$mode" "$seconds" "$dir") >"$dir/stdout" 2>"$dir/stderr" &
+  env --default-signal=INT,TERM,HUP,QUIT DISPLAY="$display" "$runner" $(args_for "$mode" "$seconds" "$dir") >"$dir/stdout" 2>"$dir/stderr" &
   local pid=$!
   sleep "$delay"
   signalled=0
@@ -127,7 +128,7 @@ judge() {  # name dir moment
   local report=0
   grep -q "vsyncs/s" "$dir/stdout" && grep -q "clicks/vsync" "$dir/stdout" && report=1
   local at_once=0
-  { [ "$status" = 130 ] || [ "$status" = 143 ]; } && at_once=1
+  case $status in 129 | 130 | 131 | 143) at_once=1 ;; esac
   if [ "$status" -ge 128 ] && [ "$at_once" = 0 ]; then
     fail "$name: ended by signal $((status - 128))"
   fi
@@ -161,9 +162,12 @@ duration_of() {  # mode
 for mode in headless windowed; do
   took=$(duration_of "$mode")
   echo "     a short $mode run ($(short_seconds "$mode") virtual s) takes $took s here"
-  for signal in INT TERM; do
+  for signal in INT TERM HUP QUIT; do
+    # A closed terminal and Ctrl-\ take the same path as SIGTERM: one round of them is enough.
+    repeats="1 2"
+    case $signal in HUP | QUIT) repeats="1" ;; esac
     for moment in start-up frame-loop shutdown second-signal; do
-      for repeat in 1 2; do
+      for repeat in $repeats; do
         seconds=3600
         second=""
         case $moment in
@@ -186,9 +190,10 @@ for mode in headless windowed; do
 done
 
 # Outputs that cannot be written, even by root: a folder that does not exist, a "folder" that
-# is a file, and files that open but take no byte (the full device).
+# is a file, and a GIF that opens but takes no byte (the full device; the PNG beside it is still
+# written, and the run fails for the GIF alone).
 touch "$work/a-file"
-mkdir -p "$work/full" && ln -sf /dev/full "$work/full/out.gif" && ln -sf /dev/full "$work/full/out.png"
+mkdir -p "$work/full" && ln -sf /dev/full "$work/full/out.gif"
 for target in "$work/missing/folder" "$work/a-file" "$work/full"; do
   dir="$work/unwritable-$(basename "$target")"
   mkdir -p "$dir"

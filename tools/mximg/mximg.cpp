@@ -103,27 +103,17 @@ bool read_palette_file(const std::string& path, std::vector<Rgb6>& palette, size
   return read_planar_palette(path, palette, first_entry, error);
 }
 
-// Writes `bytes` to `path` under a temporary name, renamed when complete.
+// Writes `bytes` to `path` under a temporary name of its own, renamed when complete (a device
+// or pipe is written into).
 bool write_whole(const std::string& path, const std::string& bytes, std::string& error) {
-  const host::OutputFile out = host::output_file(path);
-  if (out.is_directory) {
-    error = path + ": is a directory";
+  host::OutputFile out;
+  if (!out.open(path, error)) return false;
+  if (!out.write(bytes.data(), bytes.size())) {
+    error = out.failure();
+    out.abandon();
     return false;
   }
-  FILE* f = std::fopen(out.write_path.c_str(), "wb");
-  if (f == nullptr) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const int saved = errno;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok && !out.direct() && std::rename(out.write_path.c_str(), out.final_path.c_str()) != 0) ok = false;
-  if (!ok) {
-    error = path + ": " + std::strerror(errno != 0 ? errno : saved);
-    if (!out.direct()) std::remove(out.write_path.c_str());
-  }
-  return ok;
+  return out.commit(error);
 }
 
 void put16(std::string& s, unsigned v) {
