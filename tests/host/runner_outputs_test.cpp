@@ -117,8 +117,12 @@ TEST(RunnerOutputs, EachOutputIsWrittenOrFailsWithItsOwnReasonWhateverTheOthersD
     EXPECT_EQ(failures, 1) << r.err;
     EXPECT_EQ(wrote, 2) << r.err;
 
-    if (gif == "ok.gif") EXPECT_GT(gif_pictures(w.work / "ok.gif"), 0);
-    if (png == "ok.png") EXPECT_TRUE(is_png(w.work / "ok.png"));
+    if (gif == "ok.gif") {
+      EXPECT_GT(gif_pictures(w.work / "ok.gif"), 0);
+    }
+    if (png == "ok.png") {
+      EXPECT_TRUE(is_png(w.work / "ok.png"));
+    }
     std::vector<std::string> frames = hosttest::list_dir(w.work / "frames");
     if (frames_fail) {
       EXPECT_EQ(frames.size(), 4u) << "three frames and the link the fourth failed on";
