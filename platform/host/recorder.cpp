@@ -86,6 +86,7 @@ bool Recorder::prepare(const std::string& gif, const std::string& png, const std
   png_path_ = png;
   frames_dir_ = frames_dir;
   frames_ = frames_written_ = 0;
+  last_ = nullptr;
   gif_failure_.clear();
   frames_failure_.clear();
   targets_.clear();
@@ -134,7 +135,7 @@ bool Recorder::writes_to(const struct stat& st) const {
 
 void Recorder::write_numbered(const sim::Frame& f) {
   std::string error;
-  if (write_png(frames_dir_ + "/" + numbered_frame_name(frames_written_), f.width, f.height, f.rgb.data(), error)) {
+  if (write_png(frames_dir_ + "/" + numbered_frame_name(frames_written_), f, error)) {
     ++frames_written_;
     return;
   }
@@ -142,6 +143,12 @@ void Recorder::write_numbered(const sim::Frame& f) {
   if (frames_written_ > 0)
     frames_failure_ += " (" + numbered_frame_name(0) +
                        (frames_written_ > 1 ? " to " + numbered_frame_name(frames_written_ - 1) : "") + " written)";
+}
+
+void Recorder::stop() {
+  if (!last_ || png_path_.empty() || last_ == &kept_) return;
+  kept_ = *last_;
+  last_ = &kept_;
 }
 
 void Recorder::add(const sim::Frame& f) {
@@ -152,7 +159,7 @@ void Recorder::add(const sim::Frame& f) {
     gif_.abandon();  // its room on the disk goes back to the other outputs now
   }
   if (!frames_dir_.empty() && frames_failure_.empty()) write_numbered(f);
-  if (!png_path_.empty()) last_ = f;
+  last_ = &f;  // the virtual PC keeps it until it has finished the next frame
   ++frames_;
 }
 
@@ -179,14 +186,14 @@ bool Recorder::finish(std::vector<Line>& lines) {
     if (frames_ == 0) {
       fail(png_path_ + ": no frame was displayed");
       png_.abandon();
-    } else if (!encode_png(png_, last_.width, last_.height, last_.rgb.data())) {
+    } else if (!encode_png(png_, *last_)) {
       fail(png_.failed() ? png_.failure() : png_path_ + ": cannot encode the PNG");
       png_.abandon();
     } else if (!png_.commit(error)) {
       fail(error);
     } else {
-      lines.push_back({true, png_path_ + ": frame " + std::to_string(frames_ - 1) + ", " + std::to_string(last_.width) +
-                                 " x " + std::to_string(last_.height)});
+      lines.push_back({true, png_path_ + ": frame " + std::to_string(frames_ - 1) + ", " + std::to_string(last_->width) +
+                                 " x " + std::to_string(last_->height)});
     }
   }
   if (!frames_dir_.empty()) {

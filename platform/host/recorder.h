@@ -30,8 +30,12 @@ class Recorder {
   bool prepare(const std::string& gif, const std::string& png, const std::string& frames_dir, std::string& error);
   bool active() const { return active_; }
 
-  // One displayed frame. An output that fails stops there, and only that one.
+  // One displayed frame. An output that fails stops there, and only that one. The frame is not
+  // copied: the virtual PC's double buffer holds it until the frame after it is finished, and
+  // every frame is added until stop().
   void add(const sim::Frame& frame);
+  // No more frames are added: the last one is kept for the PNG (once, not at every frame).
+  void stop();
 
   // One line per output for the user: what was written, or why it was not.
   struct Line {
@@ -59,7 +63,8 @@ class Recorder {
   std::vector<std::string> created_folders_;  // outermost first
   GifWriter gif_;
   OutputFile png_;
-  sim::Frame last_;
+  const sim::Frame* last_ = nullptr;  // the last frame added
+  sim::Frame kept_;                     // a copy of it after stop()
   uint64_t frames_ = 0;          // recorded
   uint64_t frames_written_ = 0;  // numbered PNGs written
   std::string gif_failure_, frames_failure_;

@@ -133,7 +133,11 @@ class FrameHost {
     stop_recording();
     if (!window_) sim::machine().vga().set_rendering(false);
   }
-  void stop_recording() { recording_ = false; }
+  // No more frames for the outputs; the recorder keeps the last one now.
+  void stop_recording() {
+    if (recording_) rec_.stop();
+    recording_ = false;
+  }
 
   std::string name_;
   host::Recorder& rec_;
