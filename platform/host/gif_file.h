@@ -55,11 +55,17 @@ class GifWriter {
 
  private:
   struct Picture {
-    std::vector<uint8_t> index;          // canvas-sized
-    std::array<uint32_t, 256> palette{};  // 0x??RRGGBB per index
+    std::vector<uint8_t> index;           // canvas-sized
+    std::vector<uint32_t> rgb;            // the colour each pixel shows, 0x00RRGGBB
+    std::array<uint32_t, 256> palette{};  // 0x00RRGGBB per index
+    std::array<uint32_t, 256> count{};    // pixels of each index
+    bool from_frame = false;              // index and rgb are the frame's own, row for row
     bool valid = false;
   };
-  void make_picture(const sim::Frame& frame, Picture& out) const;
+  void make_picture(const sim::Frame& frame, Picture& out, const Picture* last) const;
+  void map_scaled(const sim::Frame& frame, Picture& out) const;
+  bool map_changed_rows(const sim::Frame& frame, Picture& out, const Picture& last) const;
+  void map_whole(Picture& out) const;
   bool start_canvas(uint32_t width, uint32_t height);
   bool write_picture(const Picture& p, uint32_t delay_cs);
   bool fail();
@@ -81,6 +87,7 @@ class GifWriter {
   Picture held_;              // decided, not yet written (its delay can still be traded at the end)
   uint32_t held_delay_ = 0;
   Picture candidate_;         // the latest frame, shown for less than 2/100 s so far
+  const Picture* last_made_ = nullptr;  // held_ or candidate_: the picture of the frame before
   uint64_t candidate_end_cs_ = 0;
   sim::Frame pending_text_;   // the latest frame before the canvas is known
   bool have_pending_text_ = false;
