@@ -5,9 +5,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 // SDL opens libdbus for the screen saver and input methods and, in the SDL of Debian 12, never
 // shuts it down: the library's own buffers are still held at exit. Not ours to free, so the
@@ -41,6 +39,21 @@ void watch_for_display_loss(SDL_Window* window) {
 #else
   (void)window;
 #endif
+}
+
+// A renderer that draws with the CPU: SDL's own, or OpenGL on Mesa's software rasterisers (what
+// an X server without a graphics card, such as Xvfb, offers).
+bool rasterises_in_software(const SDL_RendererInfo& info) {
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* renderer = get_string ? get_string(0x1F01) : nullptr;  // GL_RENDERER
+  if (!renderer) return true;  // cannot tell: the cheaper way is sure
+  const char* name = reinterpret_cast<const char*>(renderer);
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (SDL_strstr(name, software)) return true;
+  return false;
 }
 
 bool shows_nothing(const char* driver) {
@@ -83,20 +96,54 @@ bool Window::open(const std::string& title, int scale, std::string& error) {
   }
   g_display_lost = false;
   int w = 320 * scale, h = 240 * scale;
+  // Hidden until the way of drawing is chosen: making a renderer may replace the window, and
+  // what watches for it must find the one that stays.
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
-                             SDL_WINDOW_RESIZABLE);
-  // The window surface without a hidden OpenGL renderer under it: that would cost more CPU
-  // than the stretch, wherever OpenGL is itself software.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
-  if (!surface) {
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (!window_) {
     error = SDL_GetError();
     close();
     return false;
   }
+  // Stretched by whole source pixels, as the emulated monitor's pixels are blocks, not blurs.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A window surface (for SDL's software renderer too) without a hidden OpenGL renderer under
+  // it, which would be software itself where SDL's renderer is.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!open_renderer()) {
+    if (!SDL_GetWindowSurface(window_)) {
+      error = SDL_GetError();
+      close();
+      return false;
+    }
+  }
   watch_for_display_loss(window_);
-  SDL_FillRect(surface, nullptr, 0);
-  SDL_UpdateWindowSurface(window_);
+  SDL_ShowWindow(window_);
+  if (renderer_) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+  } else {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface) SDL_FillRect(surface, nullptr, 0);
+    SDL_UpdateWindowSurface(window_);
+  }
+  return true;
+}
+
+bool Window::open_renderer() {
+  // A renderer named in SDL_RENDER_DRIVER is used whatever it is; otherwise only one that
+  // draws on a graphics card.
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  bool chosen = asked && *asked;
+  renderer_ = SDL_CreateRenderer(window_, -1, chosen ? 0 : SDL_RENDERER_ACCELERATED);
+  if (!renderer_) return false;
+  SDL_RendererInfo info;
+  if (!chosen && (SDL_GetRendererInfo(renderer_, &info) != 0 || rasterises_in_software(info))) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    return false;
+  }
   return true;
 }
 
@@ -105,13 +152,17 @@ bool Window::lost() const { return window_ && g_display_lost; }
 void Window::close() {
   if (lost()) {
     // Nothing of SDL's may touch the dead display again; the process ends soon after.
-    staging_ = nullptr;
+    texture_ = nullptr;
+    renderer_ = nullptr;
     window_ = nullptr;
     video_started_ = false;
     return;
   }
-  if (staging_) SDL_FreeSurface(staging_);
-  staging_ = nullptr;
+  surface_.release();
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   if (video_started_) {
@@ -121,62 +172,40 @@ void Window::close() {
 }
 
 void Window::present(const sim::Frame& f) {
-  if (!window_ || lost() || f.width == 0 || f.height == 0 || f.rgb.size() < static_cast<size_t>(f.width) * f.height) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after the window was resized
-  if (!surface || surface->w <= 0 || surface->h <= 0) return;
-  const SDL_PixelFormat* pf = surface->format;
-  bool direct = pf->BytesPerPixel == 4 && pf->Rmask == 0xFF0000 && pf->Gmask == 0xFF00 && pf->Bmask == 0xFF;
-  SDL_Surface* target = surface;
-  if (!direct) {
-    if (!staging_ || staging_->w != surface->w || staging_->h != surface->h) {
-      if (staging_) SDL_FreeSurface(staging_);
-      staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
-      if (!staging_) return;
-    }
-    target = staging_;
+  if (!window_ || lost() || f.width == 0 || f.height == 0 || f.rgb.size() < static_cast<size_t>(f.width) * f.height)
+    return;
+  if (!renderer_) {
+    surface_.present(window_, f);
+    return;
   }
+  if (!texture_ || texture_width_ != f.width || texture_height_ != f.height) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    // The frame's 0xFFRRGGBB words as they are; the alpha byte is ignored, so nothing is blended.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 static_cast<int>(f.width), static_cast<int>(f.height));
+    if (!texture_) return;
+    texture_width_ = f.width;
+    texture_height_ = f.height;
+  }
+  SDL_UpdateTexture(texture_, nullptr, f.rgb.data(), static_cast<int>(f.width * sizeof f.rgb[0]));
   // Whatever the mode's pixel count, the monitor shows a 4:3 picture: the largest one that fits
   // the window, centred, on black.
-  int ow = target->w, oh = target->h;
-  int dw, dh;
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
+  SDL_Rect picture;
   if (static_cast<int64_t>(ow) * 3 > static_cast<int64_t>(oh) * 4) {
-    dh = oh;
-    dw = oh * 4 / 3;
+    picture.h = oh;
+    picture.w = oh * 4 / 3;
   } else {
-    dw = ow;
-    dh = ow * 3 / 4;
+    picture.w = ow;
+    picture.h = ow * 3 / 4;
   }
-  if (dw <= 0 || dh <= 0) return;
-  int dx = (ow - dw) / 2, dy = (oh - dh) / 2;
-  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  auto* base = static_cast<uint8_t*>(target->pixels);
-  const int pitch = target->pitch;
-  for (int y = 0; y < dy; ++y) std::memset(base + static_cast<size_t>(y) * pitch, 0, static_cast<size_t>(ow) * 4);
-  for (int y = dy + dh; y < oh; ++y) std::memset(base + static_cast<size_t>(y) * pitch, 0, static_cast<size_t>(ow) * 4);
-  if (column_.size() != static_cast<size_t>(dw) || column_source_width_ != f.width) {
-    column_.resize(static_cast<size_t>(dw));
-    column_source_width_ = f.width;
-    for (int x = 0; x < dw; ++x) column_[x] = static_cast<uint32_t>(static_cast<uint64_t>(x) * f.width / dw);
-  }
-  int64_t previous_row = -1;
-  for (int y = 0; y < dh; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(dy + y) * pitch);
-    std::fill(row, row + dx, 0u);
-    std::fill(row + dx + dw, row + ow, 0u);
-    int64_t sy = static_cast<int64_t>(y) * f.height / dh;
-    if (sy == previous_row) {
-      std::memcpy(row + dx, reinterpret_cast<uint32_t*>(base + static_cast<size_t>(dy + y - 1) * pitch) + dx,
-                  static_cast<size_t>(dw) * 4);
-      continue;
-    }
-    previous_row = sy;
-    const uint32_t* src = &f.rgb[static_cast<size_t>(sy) * f.width];
-    uint32_t* out = row + dx;
-    for (int x = 0; x < dw; ++x) out[x] = src[column_[x]];
-  }
-  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  if (!direct) SDL_BlitSurface(staging_, nullptr, surface, nullptr);
-  SDL_UpdateWindowSurface(window_);
+  if (picture.w <= 0 || picture.h <= 0) return;
+  picture.x = (ow - picture.w) / 2;
+  picture.y = (oh - picture.h) / 2;
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+  SDL_RenderPresent(renderer_);
 }
 
 void Window::poll(WindowInput& in) {
@@ -186,7 +215,10 @@ void Window::poll(WindowInput& in) {
   }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+      surface_.redraw_all();
+    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
       in.close = true;
       quit_follows_close_ = true;
     } else if (e.type == SDL_QUIT) {

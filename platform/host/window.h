@@ -1,19 +1,22 @@
 // The emulated monitor in a window (SDL2): every finished frame is shown once, stretched to the
 // monitor's 4:3 picture; keys going down and up and the window's close button come back as input.
 //
-// Frames go straight into the window's surface, stretched here by whole pixels (a column map,
-// and rows copied where the stretch repeats them): far cheaper than a general scaler or a
-// software OpenGL, so the window costs the host little besides the emulation itself.
+// Where SDL's renderer draws on a graphics card, each frame is handed to it as a texture of the
+// mode's own size, and the card stretches it. Without one (Xvfb, a remote X server) SDL's
+// renderer would stretch every pixel of the window in software at every frame; the frame is
+// stretched by hand into the window's surface then, only where it changed (window_surface.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/host/window_surface.h"
 #include "platform/sim/frame.h"
 
 struct SDL_Window;
-struct SDL_Surface;
+struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace host {
 
@@ -54,10 +57,13 @@ class Window {
 
  private:
   SDL_Window* window_ = nullptr;
-  SDL_Surface* staging_ = nullptr;  // for window surfaces that are not 32-bit XRGB
+  bool open_renderer();
+
+  SDL_Renderer* renderer_ = nullptr;  // where it draws on a graphics card, or is asked for
+  SDL_Texture* texture_ = nullptr;    // the size of the latest frame
+  SurfacePresenter surface_;          // without a renderer
+  uint32_t texture_width_ = 0, texture_height_ = 0;
   bool video_started_ = false;
-  std::vector<uint32_t> column_;    // source column of each destination column
-  uint32_t column_source_width_ = 0;
   bool quit_follows_close_ = false;
 };
 

@@ -155,6 +155,32 @@ void expect_ball(const Image& image, double sx, double sy) {
   EXPECT_LE(y1 - y0, 32 * sy + 1);
 }
 
+TEST_F(WindowRunner, SdlsRendererShowsTheSamePictureWhenItIsAskedFor) {
+  // Without a graphics card the runner stretches frames itself; SDL_RENDER_DRIVER hands the
+  // stretch to SDL's renderer, which must show the same monitor.
+  hosttest::ChildOptions o = env();
+  o.env["SDL_RENDER_DRIVER"] = "software";
+  hosttest::Child c({kRunner, "--scale", "2"}, io.path(), o);
+  unsigned long window = showing_window(c, "square-runner");
+  ASSERT_NE(window, 0u);
+  Image shot;
+  hosttest::Box box;
+  ASSERT_TRUE(wait_for_square(window, shot, box, 10s));
+  EXPECT_EQ(shot.width, 640u);
+  EXPECT_EQ(shot.height, 480u);
+  EXPECT_EQ(box.x1 - box.x0, 48u);
+  EXPECT_GE(box.y1 - box.y0, 57u);
+  EXPECT_LE(box.y1 - box.y0, 58u);
+  EXPECT_EQ(box.count, (box.x1 - box.x0) * (box.y1 - box.y0)) << "the square is not solid";
+  hosttest::Box black;
+  ASSERT_TRUE(hosttest::find_colour(shot, 0x000000, black));
+  EXPECT_EQ(black.count + box.count, shot.width * shot.height) << "other colours than the square's and black";
+  c.signal(SIGTERM);
+  ASSERT_TRUE(c.wait(15s));
+  EXPECT_EQ(c.status(), 0) << c.err();
+  hosttest::expect_report(c.out());
+}
+
 TEST_F(WindowRunner, TheDemoShowsItsBallInTheWindowAndEndsWithItsReportOnAKey) {
   ASSERT_FALSE(hosttest::find_on_path("xdotool").empty()) << "xdotool is missing (scripts/setup-deps.sh installs it)";
   hosttest::Child c({kDemo, "--scale", "2", "--png", "shown.png"}, io.path(), env());
