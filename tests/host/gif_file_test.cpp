@@ -150,6 +150,41 @@ TEST_F(GifFile, AColourTableChangedDuringTheFrameStillGivesItsExactColours) {
   EXPECT_EQ(gif.pictures[0].rgb, as_image(f).rgb);
 }
 
+TEST_F(GifFile, PaletteLoadsAndTablesChangedMidFrameBetweenFramesKeepEveryPictureExact) {
+  // Only the rows that change from frame to frame are looked at pixel by pixel: each way the
+  // colours can change between frames must still give every frame's exact picture.
+  constexpr uint32_t kW = 64, kH = 48;
+  auto paint = [](sim::Frame& f, uint32_t y0, uint32_t y1, uint8_t index, uint32_t rgb) {
+    for (uint32_t y = y0; y < y1; ++y)
+      for (uint32_t x = 0; x < kW; ++x) {
+        f.index[static_cast<size_t>(y) * kW + x] = index;
+        f.rgb[static_cast<size_t>(y) * kW + x] = 0xFF000000u | rgb;
+      }
+  };
+  std::vector<sim::Frame> frames;
+  sim::Frame f = make_frame(kW, kH, 0, 0);
+  paint(f, 0, kH, 0, 0x000000);
+  paint(f, 10, 13, 7, 0x102030);  // index 7 in rows 10 to 12
+  paint(f, 30, 31, 9, 0x405060);
+  frames.push_back(f);
+  paint(f, 10, 13, 7, 0x708090);  // a palette load: index 7 in another colour everywhere
+  frames.push_back(f);
+  paint(f, 20, 21, 7, 0xA0B0C0);  // index 7 in two colours in one frame: the table changed mid-frame
+  frames.push_back(f);
+  paint(f, 40, 41, 3, 0x0000FC);  // after a frame of numbered colours, a new index
+  frames.push_back(f);
+  paint(f, 20, 21, 0, 0x000000);  // back to one colour per index; index 9 no longer shown
+  paint(f, 30, 31, 0, 0x000000);
+  frames.push_back(f);
+  frames.push_back(frames[0]);  // the first frame again: its colours are the global table's
+  for (size_t k = 0; k < frames.size(); ++k) frames[k].completed_at = (k + 1) * 20'000'000'000ULL;  // 2 cs each
+
+  GifAnimation gif = write(frames);
+  ASSERT_EQ(gif.pictures.size(), frames.size());
+  for (size_t k = 0; k < frames.size(); ++k) EXPECT_EQ(gif.pictures[k].rgb, as_image(frames[k]).rgb) << "frame " << k;
+  EXPECT_FALSE(gif.local_tables.back()) << "a picture in the global table's colours carries a table of its own";
+}
+
 TEST_F(GifFile, TextFramesBeforeTheFirstGraphicsFrameAreFoldedIntoIt) {
   std::vector<sim::Frame> frames;
   const sim::Time period = 14'268'000'000ULL;
