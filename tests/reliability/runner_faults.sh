@@ -121,6 +121,7 @@ judge() {  # name dir moment
   fi
   if [ "$signalled" = 0 ] && [ "$moment" = frame-loop ] || [ "$signalled" = 0 ] && [ "$moment" = second-signal ]; then
     fail "$name: it had ended before the signal (status $status): the case tested nothing"
+    sed -n 1,5p "$dir/stderr"  # what ended it
   fi
   if grep -q -E "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$dir/stderr"; then
     fail "$name: sanitizer report"; sed -n 1,20p "$dir/stderr"
