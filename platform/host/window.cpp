@@ -41,6 +41,22 @@ void watch_for_display_loss(SDL_Window* window) {
 #endif
 }
 
+// An X server that offers no direct rendering (no DRI3 nor DRI2 extension, as Xvfb) has no
+// graphics card for a client's OpenGL: asking is not worth loading a software rasteriser.
+bool x_server_without_graphics_card(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  int opcode, event, error;
+  return !XQueryExtension(info.info.x11.display, "DRI3", &opcode, &event, &error) &&
+         !XQueryExtension(info.info.x11.display, "DRI2", &opcode, &event, &error);
+#else
+  (void)window;
+  return false;
+#endif
+}
+
 // A renderer that draws with the CPU: SDL's own, or OpenGL on Mesa's software rasterisers (what
 // an X server without a graphics card, such as Xvfb, offers).
 bool rasterises_in_software(const SDL_RendererInfo& info) {
@@ -136,6 +152,7 @@ bool Window::open_renderer() {
   // draws on a graphics card.
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   bool chosen = asked && *asked;
+  if (!chosen && x_server_without_graphics_card(window_)) return false;
   renderer_ = SDL_CreateRenderer(window_, -1, chosen ? 0 : SDL_RENDERER_ACCELERATED);
   if (!renderer_) return false;
   SDL_RendererInfo info;
