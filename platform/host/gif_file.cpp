@@ -272,6 +272,12 @@ bool GifWriter::write_picture(const Picture& p, uint32_t delay) {
     if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext) == GIF_ERROR) return false;
 
     ColorMapObject* local = p.palette != global_ ? make_map(p.palette) : nullptr;
+    // giflib keeps a copy of a picture's own table and, when the next picture has none, drops
+    // that copy without freeing it.
+    if (!local && gif_->Image.ColorMap) {
+      GifFreeMapObject(gif_->Image.ColorMap);
+      gif_->Image.ColorMap = nullptr;
+    }
     int r = EGifPutImageDesc(gif_, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
                              static_cast<int>(y1 - y0), false, local);
     if (local) GifFreeMapObject(local);
