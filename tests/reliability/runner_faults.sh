@@ -101,6 +101,8 @@ run_case() {  # mode signal delay seconds limit dir second
     waited=$((waited + 1))
   done
   if kill -0 "$pid" 2>/dev/null; then
+    # Where it was, for the failure report.
+    { grep -E '^(State|SigCgt|SigBlk):' "/proc/$pid/status"; cat "/proc/$pid/wchan"; echo; } >"$dir/stuck" 2>/dev/null
     kill -s KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     status=999
@@ -117,6 +119,8 @@ judge() {  # name dir moment
   cases=$((cases + 1))
   if [ "$status" = 999 ]; then
     fail "$name: still running 5 s after the signal (killed)"
+    cat "$dir/stuck" 2>/dev/null
+    sed -n 1,5p "$dir/stderr"
     return
   fi
   if [ "$signalled" = 0 ] && [ "$moment" = frame-loop ] || [ "$signalled" = 0 ] && [ "$moment" = second-signal ]; then
