@@ -10,7 +10,7 @@ namespace {
 
 TestCardOptions g_options = kTestCardDefaults;
 
-int test_card() {
+int test_card(int, char**) {
   test_card_run(g_options);
   return 0;
 }
