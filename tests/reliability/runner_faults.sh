@@ -29,6 +29,7 @@ if [ ! -x "$runner" ]; then
   echo "         frame loop and at shutdown; an output path that cannot be written."
   exit 77
 fi
+runner_exe=$(readlink -f "$runner")
 
 headless=${MXDEMO_HEADLESS:-"--headless --seconds {seconds} --gif {gif} --png {png}"}
 windowed=${MXDEMO_WINDOWED:-"--seconds {seconds}"}
@@ -76,18 +77,50 @@ args_for() {  # mode seconds dir
   echo "$a"
 }
 
-# Starts the runner, sends `signal` after `delay` seconds (and again `second` seconds later when
-# that is not empty), waits at most `limit` seconds more for it to end; leaves its status in
-# $status (999: had to be killed) and in $signalled whether it was still running to receive it.
-run_case() {  # mode signal delay seconds limit dir second
-  local mode=$1 signal=$2 delay=$3 seconds=$4 limit=$5 dir=$6 second=${7:-}
+# Waits until process `pid` is the runner itself (`exec`), or until the runner has its own
+# handlers for the signals it ends on (`handlers`); fails if it ended first or took 30 s. Before
+# the exec the signal would meet the shell's forked child, which has SIGINT ignored until env
+# puts it back: lost there, it would test nothing of the runner.
+wait_for_runner() {  # pid what
+  local pid=$1 what=$2 tries=0 mask
+  while [ "$tries" -lt 3000 ]; do
+    # The shell's child and env have handlers of their own: the mask counts only after the exec.
+    if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$runner_exe" ]; then
+      [ "$what" = exec ] && return 0
+      mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)
+      # SIGHUP, SIGINT, SIGQUIT and SIGTERM caught: bits 0, 1, 2 and 14.
+      [ -n "$mask" ] && [ $((0x$mask & 0x4007)) = $((0x4007)) ] && return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.01
+    tries=$((tries + 1))
+  done
+  return 1
+}
+
+# Starts a run of `seconds` virtual seconds in the background, writing into `dir`; sets $pid.
+start_runner() {  # mode seconds dir
+  local mode=$1 seconds=$2 dir=$3 display=""
   mkdir -p "$dir"
-  local display=""
   [ "$mode" = windowed ] && display=":$display_number"
   # A script's background jobs start with SIGINT ignored; the runner must get it as from a terminal.
+  # Run in its folder: a windowed run that fell back to headless records there, not here.
   # shellcheck disable=SC2046
-  env --default-signal=INT,TERM,HUP,QUIT DISPLAY="$display" "$runner" $(args_for "$mode" "$seconds" "$dir") >"$dir/stdout" 2>"$dir/stderr" &
-  local pid=$!
+  (cd "$dir" && exec env --default-signal=INT,TERM,HUP,QUIT DISPLAY="$display" "$runner_exe" $(args_for "$mode" "$seconds" "$dir") >stdout 2>stderr) &
+  pid=$!
+}
+
+# Starts the runner and waits for it to be ready (`ready`: exec or handlers, as above), sends
+# `signal` `delay` seconds later (and again `second` seconds after that when it is not empty),
+# waits at most `limit` seconds more for it to end; leaves its status in $status (999: had to be
+# killed), in $signalled whether it was still running to receive it, and in $ready whether the
+# wait for it ended as it should.
+run_case() {  # mode signal delay seconds limit dir ready second
+  local mode=$1 signal=$2 delay=$3 seconds=$4 limit=$5 dir=$6 wait_what=$7 second=${8:-}
+  local pid
+  start_runner "$mode" "$seconds" "$dir"
+  ready=1
+  wait_for_runner "$pid" "$wait_what" || ready=0
   sleep "$delay"
   signalled=0
   kill -s "$signal" "$pid" 2>/dev/null && signalled=1
@@ -123,6 +156,14 @@ judge() {  # name dir moment
     sed -n 1,5p "$dir/stderr"
     return
   fi
+  if [ "$ready" = 0 ]; then
+    fail "$name: the runner ended or stalled before it was ready for the signal (status $status)"
+    sed -n 1,5p "$dir/stderr"
+  fi
+  if grep -q "running headless" "$dir/stderr" && [ "${name%% *}" = windowed ]; then
+    fail "$name: the window did not open"
+    sed -n 1,5p "$dir/stderr"
+  fi
   if [ "$signalled" = 0 ] && [ "$moment" = frame-loop ] || [ "$signalled" = 0 ] && [ "$moment" = second-signal ]; then
     fail "$name: it had ended before the signal (status $status): the case tested nothing"
     sed -n 1,5p "$dir/stderr"  # what ended it
@@ -151,19 +192,24 @@ judge() {  # name dir moment
   echo "ok   $name: status $status, report $report"
 }
 
-# How long each mode takes for a short run on this machine, so that the shutdown signal lands
-# near the runner's own end.
+# How long a short run of each mode lasts on this machine from the moment its handlers are in,
+# so that the shutdown signal lands near the runner's own end.
 short_seconds() { if [ "$1" = headless ]; then echo 60; else echo 2; fi; }
 duration_of() {  # mode
-  local dir="$work/calibrate-$1" start end
+  local dir="$work/calibrate-$1" start end pid
+  start_runner "$1" "$(short_seconds "$1")" "$dir"
+  wait_for_runner "$pid" handlers
   start=$(date +%s.%N)
-  run_case "$1" ZERO 0 "$(short_seconds "$1")" 60 "$dir"
+  wait "$pid"
   end=$(date +%s.%N)
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }'
 }
 
 # A headless run of an hour of virtual time lasts longer than any moment chosen here, and the
-# windowed one runs in real time. Start-up: within 90 ms of starting. Frame loop: 1 to 3 s on.
+# windowed one runs in real time. Start-up: within 90 ms of the runner's exec, where the signal
+# meets either its default action (the handlers are not in yet: nothing is written then) or the
+# handlers. The other moments count from the handlers being in, so that a slow start on a
+# loaded machine does not turn them into start-up cases: frame loop 1 to 3 s on.
 for mode in headless windowed; do
   took=$(duration_of "$mode")
   echo "     a short $mode run ($(short_seconds "$mode") virtual s) takes $took s here"
@@ -187,7 +233,9 @@ for mode in headless windowed; do
         esac
         dir="$work/$mode-$signal-$moment-$repeat"
         name="$mode SIG$signal at $moment (${delay} s${second:+, again ${second} s later})"
-        run_case "$mode" "$signal" "$delay" "$seconds" 5 "$dir" "$second"
+        ready_sign=handlers
+        [ "$moment" = start-up ] && ready_sign=exec
+        run_case "$mode" "$signal" "$delay" "$seconds" 5 "$dir" "$ready_sign" "$second"
         judge "$name" "$dir" "$moment"
       done
     done
