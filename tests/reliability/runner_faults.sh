@@ -234,7 +234,7 @@ for mode in headless windowed; do
         dir="$work/$mode-$signal-$moment-$repeat"
         name="$mode SIG$signal at $moment (${delay} s${second:+, again ${second} s later})"
         ready_sign=handlers
-        [ "$moment" = start-up ] && ready_sign=exec
+        [ "$moment" = start-up ] && ready_sign="exec"
         run_case "$mode" "$signal" "$delay" "$seconds" 5 "$dir" "$ready_sign" "$second"
         judge "$name" "$dir" "$moment"
       done
