@@ -256,7 +256,6 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
     if (!recorder.finish(lines) && status == 0) status = 1;
     for (const auto& line : lines)
       std::fprintf(stderr, "%s: %s%s\n", name.c_str(), line.ok ? "wrote " : "", line.text.c_str());
-    host::remove_signal_handlers();
     return status;
   };
   // A program ended by --timeout is in the middle of its own code: the process ends from here.

@@ -26,8 +26,6 @@ char g_message[256] = "\nending at once\n";
 bool g_terminal_saved = false;
 struct termios g_terminal;
 
-struct sigaction g_old[kSignalCount];
-bool g_installed = false;
 
 void write_all(int fd, const char* s) {
   size_t n = std::strlen(s);
@@ -58,8 +56,9 @@ void install_signal_handlers(const char* name) {
   std::snprintf(g_message, sizeof g_message, "\n%.200s: interrupted again: ending at once\n", name);
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_terminal) == 0) g_terminal_saved = true;
   for (int i = 0; i < kSignalCount; ++i) {
-    sigaction(kEndSignals[i], nullptr, &g_old[i]);
-    if (g_old[i].sa_handler == SIG_IGN) continue;
+    struct sigaction old {};
+    sigaction(kEndSignals[i], nullptr, &old);
+    if (old.sa_handler == SIG_IGN) continue;
     struct sigaction sa {};
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
@@ -69,13 +68,6 @@ void install_signal_handlers(const char* name) {
   // A closed pipe or a file size limit must fail that one output, not kill the run.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
-  g_installed = true;
-}
-
-void remove_signal_handlers() {
-  if (!g_installed) return;
-  for (int i = 0; i < kSignalCount; ++i) sigaction(kEndSignals[i], &g_old[i], nullptr);
-  g_installed = false;
 }
 
 int end_requests() { return g_requests; }

@@ -9,9 +9,11 @@
 namespace host {
 
 // Installs the handlers and notes the terminal's settings; `name` starts the runner's messages.
-// Signals that the shell had set to be ignored (a background job) stay ignored.
+// Signals that the shell had set to be ignored (a background job) stay ignored. The handlers stay
+// until the process has ended: a second signal that comes after the report, while the process
+// is still on its way out, still ends it at once and says so, instead of meeting the default
+// action (which, for SIGQUIT, writes a core).
 void install_signal_handlers(const char* name);
-void remove_signal_handlers();
 
 // Signals received since installation, and the number of the latest (0 before any).
 int end_requests();

@@ -25,6 +25,7 @@ using hosttest::Image;
 
 const std::string kRunner = SQUARE_RUNNER;
 const std::string kIgnoresKeys = IGNORES_KEYS_RUNNER;
+const std::string kSlowExit = SLOW_EXIT_RUNNER;
 
 using hosttest::Workplace;
 
@@ -289,6 +290,34 @@ TEST(HeadlessRunner, ASecondCtrlCEndsAtOnceAndLeavesNothingHalfWritten) {
     Image im;
     std::string error;
     EXPECT_TRUE(hosttest::read_png(w.work / "frames/" + name, im, error)) << error;
+  }
+}
+
+TEST(HeadlessRunner, ASecondSignalAfterTheReportStillEndsAtOnceAndSaysSo) {
+  // Ctrl-C, and Ctrl-\, whose default action would write a core.
+  for (int sig : {SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    Workplace w;
+    hosttest::Child c({kSlowExit, "--headless", "--seconds", "100000", "--gif", "run.gif"}, w.io.path(),
+                      w.headless_env());
+    ASSERT_TRUE(c.started());
+    ASSERT_TRUE(wait_for_temp_file(w.work.path(), "run.gif", 10s));
+    c.signal(sig);
+    // The program has shut down and the GIF is complete; the process lingers on its way out.
+    for (auto deadline = std::chrono::steady_clock::now() + 20s; c.err().find("wrote run.gif") == std::string::npos;) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << c.err();
+      std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(c.running()) << c.err();
+    c.signal(sig);
+    ASSERT_TRUE(c.wait(10s)) << "still running after the second signal";
+    EXPECT_EQ(c.status(), 128 + sig);
+    EXPECT_NE(c.err().find("ending at once"), std::string::npos) << c.err();
+    hosttest::expect_report(c.out());
+    hosttest::GifAnimation gif;
+    std::string error;
+    EXPECT_TRUE(hosttest::read_gif(w.work / "run.gif", gif, error)) << error;
+    EXPECT_EQ(hosttest::list_dir(w.work.path()), std::vector<std::string>{"run.gif"});
   }
 }
 
