@@ -180,7 +180,8 @@ judge() {  # name dir moment
   fi
   if [ "$moment" = second-signal ] && [ "$at_once" = 1 ]; then
     # Ending at once is what a second signal asks for: it must say so and leave no part files.
-    grep -q "at once" "$dir/stderr" || fail "$name: ended at once without saying so"
+    # (The notice of the first signal only says what a second one would do.)
+    grep -q "ending at once" "$dir/stderr" || fail "$name: ended at once without saying so"
   elif [ "$moment" != start-up ] && [ "$report" = 0 ]; then
     # Otherwise, once the frame loop runs, only the program's own shutdown may end it.
     fail "$name: no report, so the program's shutdown did not run (status $status)"
