@@ -388,11 +388,11 @@ if [ -z "$window" ]; then
   fail "modes: no DOSBox window"
 elif wait_for_frame "$dir" "$window" "$work/modes-frames" 8; then
   # The frame each mode's screenshot is, so that the log shows which of the run's it was.
-  matched=1 frames="0: $(sed -n '1s/ .*//p' "$dir/compare.txt")"
+  matched=1 frames="0: $(grep -o -m1 'frame_[0-9]*\.png' "$dir/compare.txt" || true)"
   for mode in 1 2 3 4 5 6 7 8 9 10 11 12 13; do
     send_key "$window" space
     if wait_for_frame "$dir" "$window" "$work/modes-frames" 5; then
-      matched=$((matched + 1)) frames="$frames, $mode: $(sed -n '1s/ .*//p' "$dir/compare.txt")"
+      matched=$((matched + 1)) frames="$frames, $mode: $(grep -o -m1 'frame_[0-9]*\.png' "$dir/compare.txt" || true)"
     else
       fail "modes: no screenshot of mode $mode was one of the virtual PC's frames: $(compared "$dir")"
     fi
