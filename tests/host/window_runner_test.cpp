@@ -129,7 +129,10 @@ TEST_F(WindowRunner, TheWindowShowsTheMonitorAndAKeyEndsTheProgramWithItsReport)
 // The ball's pixels: red only (the band's shades), below the two caption rows of the 320 x 200
 // picture (scaled by `sx`, `sy`). Its box is the ball's 32 columns, and at least the 13 of its 32
 // rows that a ball drawn as high as y = -2 keeps below the captions.
-void expect_ball(const Image& image, double sx, double sy) {
+struct BallCounts {
+  uint32_t x0, y0, x1, y1, others, captions;
+};
+BallCounts count_ball(const Image& image, double sy) {
   uint32_t x0 = image.width, y0 = image.height, x1 = 0, y1 = 0, others = 0, captions = 0;
   uint32_t top = static_cast<uint32_t>(17 * sy + 0.5);
   for (uint32_t y = 0; y < image.height; ++y)
@@ -147,6 +150,15 @@ void expect_ball(const Image& image, double sx, double sy) {
       x1 = std::max(x1, x + 1);
       y1 = std::max(y1, y + 1);
     }
+  return {x0, y0, x1, y1, others, captions};
+}
+// The demo has drawn its captions and its ball: what a picture of it is judged on.
+bool shows_ball(const Image& image, double sx, double sy) {
+  BallCounts b = count_ball(image, sy);
+  return b.captions > 500u * sx * sy && b.x0 < b.x1;
+}
+void expect_ball(const Image& image, double sx, double sy) {
+  auto [x0, y0, x1, y1, others, captions] = count_ball(image, sy);
   EXPECT_EQ(others, 0u) << "colours other than black and the red band";
   EXPECT_GT(captions, 500u * sx * sy) << "no captions";
   ASSERT_LT(x0, x1) << "no ball";
@@ -187,11 +199,15 @@ TEST_F(WindowRunner, TheDemoShowsItsBallInTheWindowAndEndsWithItsReportOnAKey) {
   ASSERT_TRUE(c.started());
   unsigned long window = client->wait_for_window("mxdemo", 15s);
   ASSERT_NE(window, 0u) << c.err();
-  std::this_thread::sleep_for(500ms);
+  // Grabbed until the demo has drawn (a loaded host, a sanitizer build, take a while to get there).
   Image shot;
-  ASSERT_TRUE(client->grab(window, shot));
-  ASSERT_EQ(shot.width, 640u);
-  ASSERT_EQ(shot.height, 480u);
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  do {
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(client->grab(window, shot));
+    ASSERT_EQ(shot.width, 640u);
+    ASSERT_EQ(shot.height, 480u);
+  } while (!shows_ball(shot, 2.0, 2.4) && std::chrono::steady_clock::now() < deadline);
   expect_ball(shot, 2.0, 2.4);
   auto key = hosttest::run({"xdotool", "windowfocus", "--sync", std::to_string(window), "key", "space"}, io.path(), 15s,
                            env());
