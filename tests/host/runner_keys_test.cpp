@@ -98,7 +98,8 @@ TEST(RunnerKeys, TimeoutLeavesAProgramThatEndsInTime) {
 
 // Typed in a window on an X server of the test's own: SDL's key down and up become the
 // keyboard's, its own repeats are not passed on (the table counts one press), and the virtual
-// keyboard repeats a held key (at 10.9 a second of virtual time: 22 over 2.5 s at full speed).
+// keyboard repeats a held key (after 0.5 s, at 10.9 a second of virtual time: about 60 over 6 s
+// at full speed).
 TEST(RunnerKeys, KeysTypedInTheWindowGoDownAndUpAsOnAPcKeyboard) {
   ASSERT_FALSE(hosttest::find_on_path("xdotool").empty()) << "xdotool is missing (scripts/setup-deps.sh installs it)";
   hosttest::Xvfb xvfb;
@@ -130,9 +131,10 @@ TEST(RunnerKeys, KeysTypedInTheWindowGoDownAndUpAsOnAPcKeyboard) {
   x("keydown", "c", 300ms);
   x("keyup", "c", 300ms);
   x("keyup", "ctrl", 300ms);
-  // Held for 2.5 s: the window keeps virtual time to the wall clock only as far as the host keeps
-  // up (a loaded machine, a sanitizer build), so the repeats are counted loosely.
-  x("keydown", "Right", 2500ms);
+  // Held for 6 s: the window keeps virtual time to the wall clock only as far as the host keeps
+  // up (a loaded machine, a sanitizer build), so the repeats are counted loosely; two need 0.7
+  // virtual seconds, which a host at an eighth of full speed still gives.
+  x("keydown", "Right", 6000ms);
   x("keyup", "Right", 300ms);
   x("keydown", "Escape", 300ms);
   x("keyup", "Escape", 300ms);
@@ -143,7 +145,9 @@ TEST(RunnerKeys, KeysTypedInTheWindowGoDownAndUpAsOnAPcKeyboard) {
   EXPECT_EQ(report.keys, kKeystrokes) << c.out();
   EXPECT_EQ(report.presses, kPresses) << c.out();
   EXPECT_GE(report.repeats, 2) << c.out();
-  EXPECT_LE(report.repeats, 25) << c.out();
+  // At most the make and a repeat every 1/10.9 s from 0.5 s on, over the 6 s and up to 0.3 s
+  // more before the key up reaches the program: 64 (62 at full speed here).
+  EXPECT_LE(report.repeats, 64) << c.out();
 }
 
 }  // namespace
