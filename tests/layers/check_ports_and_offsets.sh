@@ -15,7 +15,7 @@ for f in vsync keyboard display draw palette text image demo examples; do [ -d "
 
 # FILE:LINE:TEXT of the matches, comment lines left out.
 code_matching() {
-  grep -rnE "$1" "${folders[@]}" --include='*.h' --include='*.cpp' | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//' || true
+  grep -rnE "$1" "${folders[@]}" --include='*.h' --include='*.c' --include='*.cpp' | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//' || true
 }
 
 literal_port='hw_(in|out)[0-9a-z_]*\([[:space:]]*(0x[0-9a-fA-F]+|[0-9]+)[[:space:]]*[,)]'
