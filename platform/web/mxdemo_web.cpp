@@ -1,5 +1,4 @@
-// The demonstration program in a web page.
+// The demonstration program as a page's program: an ordinary main around the demo's entry.
 #include "demo/demo.h"
-#include "platform/web/web_runner.h"
 
-int main() { return run_web_program(demo_main); }
+int main() { return demo_main(); }

@@ -67,6 +67,7 @@ var Module = (function () {
 
   var page = {
     stats: stats,
+    programName: document.body.dataset.program || 'program',
     showFrame: function (rgba, width, height, frameNumber, virtualMs) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;   // the canvas has the mode's pixels; its box is the monitor's 4:3

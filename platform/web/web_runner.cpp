@@ -106,13 +106,13 @@ void on_frame(const sim::Frame& f) {
 
 }  // namespace
 
-int run_web_program(int (*program)(void)) {
+int run_web_program(int (*program)(int, char**), int argc, char** argv) {
   sim::Machine& m = sim::machine();
   m.reset();
   m.set_stdout_echo(true);  // the host's standard output is the page's text area
   m.vga().set_frame_listener(on_frame);
   std::atexit([] { show(); });  // a program that leaves through exit() leaves its last frame too
-  int status = program();
+  int status = program(argc, argv);
   m.vga().set_frame_listener(nullptr);
   show();  // the canvas keeps the monitor's last picture
   std::fflush(stdout);

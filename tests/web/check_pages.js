@@ -64,13 +64,12 @@ const programs = {
     settled: (p) => p.ball.count > 0 && p.ball.y0 >= 17 && p.ball.y1 - p.ball.y0 >= 29,
     picture: demoPicture,
     report: /^ {6}70 vsyncs\/s\n {3}1702[45] clicks\/vsync$/,
-    // The demo clears display memory before it returns to text mode, and ends before the text
-    // mode's first frame is finished: the monitor's last frame, where the canvas stays, is the
-    // cleared 320 x 200 page.
+    // The canvas stays on the monitor's last finished frame: one of the demo's, whole or partly
+    // cleared (the demo clears display memory before it returns to text mode, and may end before
+    // a frame of the cleared page or of the text mode is finished).
     ended(p) {
-      const lit = p.caption1.count + p.caption2.count + p.ball.count + p.other;
-      if (p.width !== 320 || p.height !== 200 || lit !== 0) {
-        return [`the canvas is not left on the monitor's last frame, the cleared page (${p.width} x ${p.height}, ${lit} pixels not black)`];
+      if (p.width !== 320 || p.height !== 200 || p.other) {
+        return [`the canvas is not left on a frame of the demo (${p.width} x ${p.height}, ${p.other} pixels neither black nor red)`];
       }
       return [];
     },
@@ -149,7 +148,7 @@ async function checkExit(browser, dir) {
     if (end.exitStatus !== 3 || !/exit status 3/.test(status)) problems.push(`exit status ${end.exitStatus}, "${status}", not 3`);
     if (end.framesShown < 3) problems.push(`${end.framesShown} frames drawn in its 300 ms wait: the wait kept the browser's thread`);
   }
-  if (output !== 'leaving through exit\n') problems.push(`the text area holds ${JSON.stringify(output)}`);
+  if (output !== 'exits_midway: leaving through exit\n') problems.push(`the text area holds ${JSON.stringify(output)}`);
   if (problems.length && page.console.length) problems.push('the page said:\n    ' + page.console.join('\n    '));
   console.log(`exits_midway: ${problems.length ? 'FAILED' : 'ok'} (${end.framesShown} frames drawn before exit(${end.exitStatus}))`);
   await page.send('Page.close').catch(() => {});

@@ -4,16 +4,9 @@
 #include <cstdlib>
 
 #include "platform/hw.h"
-#include "platform/web/web_runner.h"
 
-namespace {
-
-int exits_midway() {
-  std::printf("leaving through exit\n");
+int main(int argc, char** argv) {
+  std::printf("%s: leaving through exit\n", argc > 0 ? argv[0] : "?");
   for (long i = 0; i < 300000; ++i) hw_in8(0x3DA);  // 1 us a read
   std::exit(3);
 }
-
-}  // namespace
-
-int main() { return run_web_program(exits_midway); }
