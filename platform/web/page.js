@@ -73,7 +73,7 @@ var Module = (function () {
         canvas.width = width;   // the canvas has the mode's pixels; its box is the monitor's 4:3
         canvas.height = height;
       }
-      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      context.putImageData(new ImageData(rgba, width, height), 0, 0);
       stats.framesShown++;
       stats.lastFrameNumber = frameNumber;
       stats.virtualMs = virtualMs;

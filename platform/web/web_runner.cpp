@@ -13,9 +13,10 @@
 
 // The page's side (page.js); each call reaches Module.mxPage.
 
-// One frame for the canvas: width x height pixels of R, G, B, A bytes.
+// One frame for the canvas: width x height pixels of R, G, B, A bytes, read where they lie (the
+// canvas copies them).
 EM_JS(void, page_show_frame, (const uint8_t* rgba, int width, int height, double frame_number, double virtual_ms), {
-  Module.mxPage.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, frame_number, virtual_ms);
+  Module.mxPage.showFrame(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height, frame_number, virtual_ms);
 });
 
 // The one place where the virtual PC gives the browser its thread: everything above this call
@@ -43,7 +44,7 @@ namespace {
 // or merged: the program may end after a merged one, and a mode set empties the virtual PC's own
 // frames, so this is where the monitor's last picture stays.
 struct CanvasFrame {
-  std::vector<uint8_t> rgba;
+  std::vector<uint32_t> rgba;  // R, G, B, A bytes in memory order (WebAssembly is little-endian)
   int width = 0, height = 0;
   double number = 0, virtual_ms = 0;
   bool shown = true;
@@ -52,14 +53,12 @@ struct CanvasFrame {
 void keep(const sim::Frame& f) {
   const size_t n = static_cast<size_t>(f.width) * f.height;
   if (n == 0 || f.rgb.size() < n) return;
-  canvas.rgba.resize(4 * n);
-  uint8_t* out = canvas.rgba.data();
-  for (size_t i = 0; i < n; ++i, out += 4) {  // 0xFFRRGGBB to R, G, B, A
-    uint32_t v = f.rgb[i];
-    out[0] = static_cast<uint8_t>(v >> 16);
-    out[1] = static_cast<uint8_t>(v >> 8);
-    out[2] = static_cast<uint8_t>(v);
-    out[3] = 0xFF;
+  canvas.rgba.resize(n);
+  const uint32_t* in = f.rgb.data();
+  uint32_t* out = canvas.rgba.data();
+  for (size_t i = 0; i < n; ++i) {  // 0xFFRRGGBB to 0xFFBBGGRR: red and blue change places
+    uint32_t v = in[i];
+    out[i] = (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
   }
   canvas.width = static_cast<int>(f.width);
   canvas.height = static_cast<int>(f.height);
@@ -70,7 +69,7 @@ void keep(const sim::Frame& f) {
 
 void show() {
   if (canvas.shown || canvas.width == 0) return;
-  page_show_frame(canvas.rgba.data(), canvas.width, canvas.height, canvas.number, canvas.virtual_ms);
+  page_show_frame(reinterpret_cast<const uint8_t*>(canvas.rgba.data()), canvas.width, canvas.height, canvas.number, canvas.virtual_ms);
   canvas.shown = true;
 }
 
