@@ -20,6 +20,9 @@ var Module = (function () {
     lastFrameNumber: -1,  // the virtual PC's count of finished frames at the last one drawn
     virtualMs: 0,         // virtual time at the end of the last frame drawn
     runMs: 0,             // wall time the virtual PC has had the thread, in its steps
+    firstStamp: null,     // the first animation frame's time stamp, when the pacing began
+    firstVirtualMs: null, // virtual time of the frame shown before it
+    lastStamp: null,      // the last one's
     ended: false,
     exitStatus: null,
     error: null,
@@ -75,6 +78,7 @@ var Module = (function () {
       }
       context.putImageData(new ImageData(rgba, width, height), 0, 0);
       stats.framesShown++;
+      if (stats.firstVirtualMs === null) stats.firstVirtualMs = virtualMs;
       stats.lastFrameNumber = frameNumber;
       stats.virtualMs = virtualMs;
     },
@@ -84,6 +88,8 @@ var Module = (function () {
       return new Promise(function (resolve) {
         requestAnimationFrame(function (stamp) {
           stats.animationFrames++;
+          if (stats.firstStamp === null) stats.firstStamp = stamp;
+          stats.lastStamp = stamp;
           resumedAt = performance.now();
           resolve(stamp);
         });

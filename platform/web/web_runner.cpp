@@ -1,10 +1,12 @@
 #include "platform/web/web_runner.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/sim/machine.h"
@@ -74,6 +76,7 @@ void show() {
 }
 
 web::Pacer pacer;
+constexpr const char* kDriveC = "/C";
 
 // The page's key events since the last animation frame, on the virtual keyboard in the step
 // that follows.
@@ -109,6 +112,11 @@ int run_web_program(int (*program)(int, char**), int argc, char** argv) {
   sim::Machine& m = sim::machine();
   m.reset();
   m.set_stdout_echo(true);  // the host's standard output is the page's text area
+  // Drive C: is a folder of the page's memory, empty when the page opens: a program finds no
+  // files there but those it writes itself, and they last as long as the page.
+  std::string error;
+  mkdir(kDriveC, 0755);
+  if (!m.drive().set_root(kDriveC, error)) std::fprintf(stderr, "drive C: %s\n", error.c_str());
   m.vga().set_frame_listener(on_frame);
   std::atexit([] { show(); });  // a program that leaves through exit() leaves its last frame too
   int status = program(argc, argv);

@@ -202,9 +202,12 @@ class Page {
     await this.browser.withTimeout(loaded, 20000, `${url} did not load`);
   }
 
-  // The value of an expression in the page (awaited when it is a promise).
+  // The value of an expression in the page (awaited when it is a promise). A page whose script
+  // keeps its thread never answers: that is an error after 20 s, not a hang.
   async evaluate(expression) {
-    const r = await this.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+    const r = await this.browser.withTimeout(
+      this.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true }), 20000,
+      'the page did not answer (its script keeps the thread?)');
     if (r.exceptionDetails) {
       throw new Error(`in the page: ${(r.exceptionDetails.exception || {}).description || r.exceptionDetails.text}`);
     }

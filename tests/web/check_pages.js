@@ -111,6 +111,13 @@ async function checkProgram(browser, dir, name, check, screenshot) {
   }
   const problems = check.running(picture).map((p) => `while running: ${p}`);
   const running = await state();
+  // Virtual time follows the wall clock from the first animation frame on (loosely: a step
+  // ends at a frame, and a busy machine may slow the animation frames down).
+  const wall = running.lastStamp - running.firstStamp;
+  const ratio = (running.virtualMs - running.firstVirtualMs) / wall;
+  if (!(wall > 500 && ratio > 0.7 && ratio < 1.3)) {
+    problems.push(`${((running.virtualMs - running.firstVirtualMs) / 1000).toFixed(2)} virtual s ran in ${(wall / 1000).toFixed(2)} s of animation frames`);
+  }
   if (running.error) problems.push(`the virtual PC stopped: ${running.error}`);
   if (running.ended) problems.push('the program ended before a key was pressed');
   if (screenshot) await page.screenshot(screenshot, 'main');
@@ -129,7 +136,7 @@ async function checkProgram(browser, dir, name, check, screenshot) {
   }
   if (problems.length && page.console.length) problems.push('the page said:\n    ' + page.console.join('\n    '));
   console.log(`${name}: ${problems.length ? 'FAILED' : 'ok'} (${running.framesShown} frames shown in ${running.animationFrames} animation frames, ` +
-              `${(running.virtualMs / 1000).toFixed(2)} virtual s when checked; report ${JSON.stringify(output)})`);
+              `${(running.virtualMs / 1000).toFixed(2)} virtual s when checked, ${ratio.toFixed(3)} virtual s per s; report ${JSON.stringify(output)})`);
   await page.send('Page.close').catch(() => {});
   return problems.map((p) => `${name}: ${p}`);
 }
@@ -153,6 +160,21 @@ async function checkExit(browser, dir) {
   console.log(`exits_midway: ${problems.length ? 'FAILED' : 'ok'} (${end.framesShown} frames drawn before exit(${end.exitStatus}))`);
   await page.send('Page.close').catch(() => {});
   return problems.map((p) => `exits_midway: ${p}`);
+}
+
+// Drive C: on the page: a program's files there, and nowhere else.
+async function checkDrive(browser, dir) {
+  const page = await openPage(browser, dir, 'drive_files');
+  const end = await waitForEnd(page, 10000);
+  const output = await page.evaluate("document.getElementById('output').value");
+  const expected = 'read back: kept\nwritten outside the drive: no\nremoved: 0, then there: no\n';
+  const problems = [];
+  if (!end.ended || end.exitStatus !== 0) problems.push(`did not end with status 0: ${JSON.stringify(end)}`);
+  if (output !== expected) problems.push(`the text area holds ${JSON.stringify(output)}, not ${JSON.stringify(expected)}`);
+  if (problems.length && page.console.length) problems.push('the page said:\n    ' + page.console.join('\n    '));
+  console.log(`drive_files: ${problems.length ? 'FAILED' : 'ok'}`);
+  await page.send('Page.close').catch(() => {});
+  return problems.map((p) => `drive_files: ${p}`);
 }
 
 async function main() {
@@ -187,6 +209,7 @@ async function main() {
       problems = problems.concat(await checkProgram(browser, dir, name, check, name === 'mxdemo' ? screenshot : null));
     }
     problems = problems.concat(await checkExit(browser, testDir));
+    problems = problems.concat(await checkDrive(browser, testDir));
   } finally {
     await browser.close();
   }
