@@ -24,7 +24,7 @@ build: setup
 	cmake --build build -j $(JOBS)
 
 build-sanitize: setup
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMX_SANITIZE=ON -DMX_BUILD_BENCH=OFF -DMX_DOS=OFF
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMX_SANITIZE=ON -DMX_BUILD_BENCH=OFF -DMX_DOS=OFF -DMX_WEB=OFF
 	cmake --build build-sanitize -j $(JOBS)
 
 # The DOS programs are the DOS form of the programs `make build` builds (mx_add_program), made
@@ -32,14 +32,10 @@ build-sanitize: setup
 dos: build
 	@ls build/dos/MXDEMO.COM >/dev/null 2>&1 || { echo "no DOS programs: the DOS toolchain (g++-multilib) does not work here" >&2; exit 1; }
 
-# The web pages: the virtual PC and each program in WebAssembly (Debian's emscripten, whose
-# tools find acorn through NODE_PATH). The ROM fonts come converted from the host build.
-WEB_ENV = NODE_PATH=$${NODE_PATH:-/usr/share/nodejs}
-web: setup
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
-	cmake --build build -j $(JOBS) --target rom_fonts
-	$(WEB_ENV) emcmake cmake -S platform/web -B build/web -DMX_ROM_FONTS_CPP=$(CURDIR)/build/platform/sim/rom_fonts.cpp
-	$(WEB_ENV) cmake --build build/web -j $(JOBS)
+# The web pages are the web form of the programs `make build` builds (mx_add_program), made by
+# its sub-build in build/web/ with Debian's emscripten; this target insists on them.
+web: build
+	@ls build/web/pages/mxdemo.html >/dev/null 2>&1 || { echo "no web pages: emscripten does not work here" >&2; exit 1; }
 
 test-plain: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -66,7 +62,7 @@ test-package: build dos
 # The library fuzzer (fuzz/): clang with libFuzzer, AddressSanitizer and UBSan, in build-fuzz/.
 fuzz-build: setup
 	cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DMX_FUZZ=ON -DMX_BUILD_TESTS=OFF -DMX_BUILD_BENCH=OFF -DMX_DOS=OFF
+	  -DMX_FUZZ=ON -DMX_BUILD_TESTS=OFF -DMX_BUILD_BENCH=OFF -DMX_DOS=OFF -DMX_WEB=OFF
 	cmake --build build-fuzz -j $(JOBS) --target library_fuzzer
 
 # Replays the committed seeds (the forked run would only skip one that fails), then fuzzes for

@@ -4,7 +4,9 @@
 #   host  the executable NAME, which runs the program on the virtual PC (the runner's options,
 #         then the program's own arguments after --), in the calling folder's build folder;
 #   dos   NAME.COM (NAME in upper case, at most 8 characters), a tiny-model DOS program, in the
-#         build folder's dos/, where the DOS toolchain is installed (g++ able to build -m16 code).
+#         build folder's dos/, where the DOS toolchain is installed (g++ able to build -m16 code);
+#   web   NAME.html and NAME.js in the build folder's web/pages/, a page that runs the program on
+#         the virtual PC in WebAssembly, where emscripten is installed.
 # The same function serves this repository and a project that uses the installed package.
 #
 # How: a platform other than the one this build compiles for is built by a sub-build of the same
@@ -25,6 +27,7 @@ if(NOT DEFINED MX_PLATFORM)
 endif()
 set(MX_PROGRAM_PLATFORMS host)
 include(${CMAKE_CURRENT_LIST_DIR}/mx_platform_dos.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/mx_platform_web.cmake)
 
 function(_mx_program_host name sources libraries)
   add_executable(${name} ${sources})

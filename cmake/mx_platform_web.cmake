@@ -1,0 +1,78 @@
+# The web platform of mx_add_program: NAME.html and NAME.js in the build folder's web/pages/, a
+# page that runs the program on the virtual PC compiled to WebAssembly by emscripten (Debian's
+# emscripten package; platform/web/README.md). The program's main is wrapped at the link and run
+# by the page's runner; the page needs nothing but the two files and the folder's page.js and
+# page.css. MX_WEB_PLATFORM_DIR is the folder of the page's files: platform/web in this
+# repository.
+include_guard(GLOBAL)
+list(APPEND MX_PROGRAM_PLATFORMS web)
+set(MX_WEB AUTO CACHE STRING "Build a web page of each program: AUTO (where emscripten works), ON or OFF")
+set_property(CACHE MX_WEB PROPERTY STRINGS AUTO ON OFF)
+
+# Debian's emscripten runs its JavaScript tools with node, which finds their acorn module only
+# through NODE_PATH. The value the web build's commands run with.
+function(_mx_web_node_path result)
+  set(path "$ENV{NODE_PATH}")
+  if(EXISTS /usr/share/nodejs AND NOT path MATCHES "(^|:)/usr/share/nodejs(:|$)")
+    if(path)
+      set(path "/usr/share/nodejs:${path}")
+    else()
+      set(path /usr/share/nodejs)
+    endif()
+  endif()
+  set(${result} "${path}" PARENT_SCOPE)
+endfunction()
+
+function(_mx_platform_web_toolchain result)
+  set(${result} ${MX_WEB_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake PARENT_SCOPE)
+endfunction()
+
+# Emscripten works when emcc compiles and links a small program into one script, the way the
+# pages are linked, and the page's files are there.
+function(_mx_platform_web_available result)
+  if(NOT DEFINED CACHE{MX_WEB_TOOLCHAIN_WORKS})
+    set(works OFF)
+    find_program(MX_EMCC emcc)
+    find_program(MX_EM_CONFIG em-config)
+    if(MX_EMCC AND MX_EM_CONFIG AND MX_WEB_PLATFORM_DIR AND EXISTS ${MX_WEB_PLATFORM_DIR}/page.js)
+      _mx_web_node_path(node_path)
+      execute_process(COMMAND ${MX_EM_CONFIG} EMSCRIPTEN_ROOT OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE
+                      RESULT_VARIABLE rc ERROR_QUIET)
+      if(rc EQUAL 0 AND EXISTS ${root}/cmake/Modules/Platform/Emscripten.cmake)
+        set(MX_WEB_EMSCRIPTEN_ROOT ${root} CACHE INTERNAL "emscripten's folder")
+        set(dir ${CMAKE_BINARY_DIR}/CMakeFiles/mx_web_check)
+        file(WRITE ${dir}/check.c "int main(void) { return 0; }\n")
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${node_path} ${MX_EMCC} -O2 -sSINGLE_FILE check.c -o check.js
+                        WORKING_DIRECTORY ${dir} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+        if(rc EQUAL 0)
+          set(works ON)
+        endif()
+      endif()
+    endif()
+    set(MX_WEB_TOOLCHAIN_WORKS ${works} CACHE INTERNAL "emscripten builds a page's script")
+  endif()
+  set(${result} ${MX_WEB_TOOLCHAIN_WORKS} PARENT_SCOPE)
+endfunction()
+
+# _mx_web_page(NAME DIR folder SOURCES ... LIBRARIES ...): NAME.js and NAME.html in `folder`,
+# with the page's script and style beside them. The program's own target keeps its output where
+# its folder puts it; the page's copy is made after each link.
+function(_mx_web_page name)
+  cmake_parse_arguments(P "" "DIR" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBRARIES} mx::web_main)
+  # The module's pre-script is compiled into the page's script: a change to it is a new link.
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name}.page SUFFIX .js
+                        LINK_DEPENDS ${MX_WEB_PLATFORM_DIR}/module_pre.js)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${name}> ${P_DIR}/${name}.js VERBATIM)
+  set(MX_PAGE_NAME ${name})
+  configure_file(${MX_WEB_PLATFORM_DIR}/page.html.in ${P_DIR}/${name}.html @ONLY)
+  configure_file(${MX_WEB_PLATFORM_DIR}/page.js ${P_DIR}/page.js COPYONLY)
+  configure_file(${MX_WEB_PLATFORM_DIR}/page.css ${P_DIR}/page.css COPYONLY)
+endfunction()
+
+function(_mx_program_web name sources libraries)
+  _mx_web_page(${name} DIR ${MX_WEB_PAGES_DIR} SOURCES ${sources} LIBRARIES ${libraries})
+  set_property(GLOBAL APPEND PROPERTY MX_WEB_PAGES ${name})
+endfunction()
