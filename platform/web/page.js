@@ -18,6 +18,7 @@ var Module = (function () {
     animationFrames: 0,   // steps the virtual PC has run
     framesShown: 0,       // frames drawn into the canvas
     lastFrameNumber: -1,  // the virtual PC's count of finished frames at the last one drawn
+    monitorFrames: null,  // the frames the monitor had finished when the program ended
     virtualMs: 0,         // virtual time at the end of the last frame drawn
     runMs: 0,             // wall time the virtual PC has had the thread, in its steps
     firstStamp: null,     // the first animation frame's time stamp, when the pacing began

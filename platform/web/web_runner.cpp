@@ -40,6 +40,9 @@ EM_JS(int, page_take_key, (char* code, int size, double* stamp_ms), {
 
 EM_JS(void, page_program_ended, (int status), { Module.mxPage.programEnded(status); });
 
+// How many frames the monitor had finished when the program ended: the canvas holds the last.
+EM_JS(void, page_monitor_frames, (double count), { Module.mxPage.stats.monitorFrames = count; });
+
 namespace {
 
 // The last frame the monitor finished, in the canvas's byte order. Every frame is kept so, shown
@@ -73,6 +76,12 @@ void show() {
   if (canvas.shown || canvas.width == 0) return;
   page_show_frame(reinterpret_cast<const uint8_t*>(canvas.rgba.data()), canvas.width, canvas.height, canvas.number, canvas.virtual_ms);
   canvas.shown = true;
+}
+
+// The end of the program: the canvas left on the monitor's last picture.
+void show_last() {
+  show();
+  page_monitor_frames(static_cast<double>(sim::machine().vga().frames_completed()));
 }
 
 web::Pacer pacer;
@@ -118,10 +127,10 @@ int run_web_program(int (*program)(int, char**), int argc, char** argv) {
   mkdir(kDriveC, 0755);
   if (!m.drive().set_root(kDriveC, error)) std::fprintf(stderr, "drive C: %s\n", error.c_str());
   m.vga().set_frame_listener(on_frame);
-  std::atexit([] { show(); });  // a program that leaves through exit() leaves its last frame too
+  std::atexit(show_last);  // a program that leaves through exit() leaves its last frame too
   int status = program(argc, argv);
   m.vga().set_frame_listener(nullptr);
-  show();  // the canvas keeps the monitor's last picture
+  show_last();
   std::fflush(stdout);
   std::fflush(stderr);
   page_program_ended(status);

@@ -64,9 +64,9 @@ const programs = {
     settled: (p) => p.ball.count > 0 && p.ball.y0 >= 17 && p.ball.y1 - p.ball.y0 >= 29,
     picture: demoPicture,
     report: /^ {6}70 vsyncs\/s\n {3}1702[45] clicks\/vsync$/,
-    // The canvas stays on the monitor's last finished frame: one of the demo's, whole or partly
-    // cleared (the demo clears display memory before it returns to text mode, and may end before
-    // a frame of the cleared page or of the text mode is finished).
+    // The monitor's last finished frame is the cleared page or one of the demo's own: the demo
+    // clears display memory and sets the text mode within a frame, so whether a frame of the
+    // cleared memory is finished in between depends on where in its frame the key came.
     ended(p) {
       if (p.width !== 320 || p.height !== 200 || p.other) {
         return [`the canvas is not left on a frame of the demo (${p.width} x ${p.height}, ${p.other} pixels neither black nor red)`];
@@ -77,6 +77,15 @@ const programs = {
 };
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// At the end the canvas holds the last frame the monitor finished, whatever it shows.
+function lastFrameProblems(end) {
+  if (end.monitorFrames === null) return ['the page was not told how many frames the monitor finished'];
+  if (end.lastFrameNumber !== end.monitorFrames - 1) {
+    return [`the canvas holds the monitor's frame ${end.lastFrameNumber}, not its last (${end.monitorFrames - 1})`];
+  }
+  return [];
+}
 
 async function openPage(browser, dir, name) {
   const file = path.resolve(dir, name + '.html');
@@ -133,6 +142,7 @@ async function checkProgram(browser, dir, name, check, screenshot) {
     if (end.exitStatus !== 0) problems.push(`exit status ${end.exitStatus}`);
     if (!check.report.test(output)) problems.push(`the text area holds ${JSON.stringify(output)}, not the report`);
     problems.push(...check.ended(await page.evaluate(`(${check.picture})()`)).map((p) => `at the end: ${p}`));
+    problems.push(...lastFrameProblems(end).map((p) => `at the end: ${p}`));
   }
   if (problems.length && page.console.length) problems.push('the page said:\n    ' + page.console.join('\n    '));
   console.log(`${name}: ${problems.length ? 'FAILED' : 'ok'} (${running.framesShown} frames shown in ${running.animationFrames} animation frames, ` +
@@ -154,6 +164,7 @@ async function checkExit(browser, dir) {
   else {
     if (end.exitStatus !== 3 || !/exit status 3/.test(status)) problems.push(`exit status ${end.exitStatus}, "${status}", not 3`);
     if (end.framesShown < 3) problems.push(`${end.framesShown} frames drawn in its 300 ms wait: the wait kept the browser's thread`);
+    problems.push(...lastFrameProblems(end));
   }
   if (output !== 'exits_midway: leaving through exit\n') problems.push(`the text area holds ${JSON.stringify(output)}`);
   if (problems.length && page.console.length) problems.push('the page said:\n    ' + page.console.join('\n    '));
