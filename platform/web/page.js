@@ -24,6 +24,7 @@ var Module = (function () {
     firstStamp: null,     // the first animation frame's time stamp, when the pacing began
     firstVirtualMs: null, // virtual time of the frame shown before it
     lastStamp: null,      // the last one's
+    lostMs: 0,            // wall time since the first that virtual time did not follow (gaps over a step)
     ended: false,
     exitStatus: null,
     error: null,

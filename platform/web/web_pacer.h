@@ -36,6 +36,7 @@ class Pacer {
     last_stamp_ = stamp_ms;
     if (!(elapsed > 0)) return;  // the same frame again, or a clock that stepped back
     allowed_ += virtual_span(elapsed);
+    if (elapsed > kMaxStepMs) lost_ms_ += elapsed - kMaxStepMs;
   }
 
   // The virtual time for an input event the browser stamped `event_ms` (the animation frames'
@@ -52,8 +53,13 @@ class Pacer {
   bool ready_for(sim::Time t) const { return allowed_ > t; }
 
   sim::Time allowed() const { return allowed_; }  // virtual time the wall clock has reached
+  // Wall time since the first animation frame that virtual time did not follow: the part of
+  // each gap between animation frames beyond the longest step, in milliseconds.
+  double lost_ms() const { return lost_ms_; }
 
  private:
+  static constexpr double kMaxStepMs = static_cast<double>(kMaxStep) / static_cast<double>(sim::kPicosPerSecond / 1000);
+
   static sim::Time virtual_span(double ms) {
     sim::Time t = static_cast<sim::Time>(ms * static_cast<double>(sim::kPicosPerSecond / 1000));
     return t < kMaxStep ? t : kMaxStep;
@@ -63,6 +69,7 @@ class Pacer {
   double previous_stamp_ = 0;  // the animation frame before the last
   double last_stamp_ = 0;
   sim::Time allowed_ = 0;
+  double lost_ms_ = 0;
 };
 
 }  // namespace web

@@ -40,6 +40,9 @@ EM_JS(int, page_take_key, (char* code, int size, double* stamp_ms), {
 
 EM_JS(void, page_program_ended, (int status), { Module.mxPage.programEnded(status); });
 
+// The wall time so far that virtual time did not follow (animation frames too far apart).
+EM_JS(void, page_time_lost, (double ms), { Module.mxPage.stats.lostMs = ms; });
+
 // How many frames the monitor had finished when the program ended: the canvas holds the last.
 EM_JS(void, page_monitor_frames, (double count), { Module.mxPage.stats.monitorFrames = count; });
 
@@ -103,6 +106,7 @@ void wait_for_browser() {
   std::fflush(stdout);  // the output so far reaches the text area while the browser has the thread
   std::fflush(stderr);
   pacer.animation_frame(page_next_animation_frame(), sim::machine().now());
+  page_time_lost(pacer.lost_ms());
   feed_keys();
 }
 

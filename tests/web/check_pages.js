@@ -119,13 +119,20 @@ async function checkProgram(browser, dir, name, check, screenshot) {
     await sleep(150);
   }
   const problems = check.running(picture).map((p) => `while running: ${p}`);
-  const running = await state();
   // Virtual time follows the wall clock from the first animation frame on (loosely: a step
-  // ends at a frame, and a busy machine may slow the animation frames down).
-  const wall = running.lastStamp - running.firstStamp;
-  const ratio = (running.virtualMs - running.firstVirtualMs) / wall;
-  if (!(wall > 500 && ratio > 0.7 && ratio < 1.3)) {
-    problems.push(`${((running.virtualMs - running.firstVirtualMs) / 1000).toFixed(2)} virtual s ran in ${(wall / 1000).toFixed(2)} s of animation frames`);
+  // ends at a frame), but for the wall time the page lost in gaps between animation frames
+  // longer than a step, which a starved host makes: judged over at least half a second of
+  // time followed, however long a loaded machine takes to give it.
+  const followed = (s) => s.lastStamp - s.firstStamp - s.lostMs;
+  let running = await state();
+  for (let waited = 0; !(followed(running) >= 500) && !running.ended && waited < 15000; waited += 100) {
+    await sleep(100);
+    running = await state();
+  }
+  const ratio = (running.virtualMs - running.firstVirtualMs) / followed(running);
+  if (!(followed(running) >= 500 && ratio > 0.7 && ratio < 1.3)) {
+    problems.push(`${((running.virtualMs - running.firstVirtualMs) / 1000).toFixed(2)} virtual s ran in ${(followed(running) / 1000).toFixed(2)} s ` +
+                  `of animation frames (${(running.lostMs / 1000).toFixed(2)} s more lost in gaps)`);
   }
   if (running.error) problems.push(`the virtual PC stopped: ${running.error}`);
   if (running.ended) problems.push('the program ended before a key was pressed');
@@ -146,7 +153,7 @@ async function checkProgram(browser, dir, name, check, screenshot) {
   }
   if (problems.length && page.console.length) problems.push('the page said:\n    ' + page.console.join('\n    '));
   console.log(`${name}: ${problems.length ? 'FAILED' : 'ok'} (${running.framesShown} frames shown in ${running.animationFrames} animation frames, ` +
-              `${(running.virtualMs / 1000).toFixed(2)} virtual s when checked, ${ratio.toFixed(3)} virtual s per s; report ${JSON.stringify(output)})`);
+              `${(running.virtualMs / 1000).toFixed(2)} virtual s when checked, ${ratio.toFixed(3)} virtual s per s, ${(running.lostMs / 1000).toFixed(2)} s lost; report ${JSON.stringify(output)})`);
   await page.send('Page.close').catch(() => {});
   return problems.map((p) => `${name}: ${p}`);
 }

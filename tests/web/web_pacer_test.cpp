@@ -20,6 +20,7 @@ struct PacedRun {
   int animation_frames = 0;   // animation frames the runner waited for
   int waits_without_new_frame = 0;  // animation frames after which the same frame stayed up
   Time virtual_reached = 0;
+  double lost_ms = 0;         // the wall time the pacer says virtual time did not follow
 };
 
 // Frames every 1/monitor_hz virtual seconds; animation frames every 1/display_hz wall seconds,
@@ -47,6 +48,7 @@ PacedRun simulate(double monitor_hz, double display_hz, double wall_s, double ga
     }
     if (stamp - 1000.0 >= wall_s * 1000.0) {
       r.virtual_reached = t;
+      r.lost_ms = pacer.lost_ms();
       return r;
     }
   }
@@ -88,6 +90,9 @@ TEST(WebPacer, ALongGapBetweenAnimationFramesIsNotRacedThrough) {
   double lost = 10.0 - sim::to_seconds(r.virtual_reached);
   EXPECT_GT(lost, 5.0 - sim::to_seconds(Pacer::kMaxStep) - 0.05);
   EXPECT_LT(lost, 5.0);
+  // The page reports the time lost, so that its checks judge the pacing by the rest.
+  EXPECT_NEAR(r.lost_ms / 1000.0, lost, 1.0 / 70.086 + 1.0 / 60.0);
+  EXPECT_EQ(simulate(70.086, 60.0, 10.0).lost_ms, 0.0) << "nothing is lost while the animation frames come";
 }
 
 TEST(WebPacer, TheFirstAnimationFrameStartsTheCountAndAStampThatGoesBackAddsNothing) {
