@@ -5,6 +5,10 @@
 # page.css. MX_WEB_PLATFORM_DIR is the folder of the page's files: platform/web in this
 # repository.
 include_guard(GLOBAL)
+# Offered only where the page's files are, in this repository's own build.
+if(NOT DEFINED MX_WEB_PLATFORM_DIR)
+  return()
+endif()
 list(APPEND MX_PROGRAM_PLATFORMS web)
 set(MX_WEB AUTO CACHE STRING "Build a web page of each program: AUTO (where emscripten works), ON or OFF")
 set_property(CACHE MX_WEB PROPERTY STRINGS AUTO ON OFF)
