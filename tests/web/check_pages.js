@@ -42,6 +42,46 @@ function demoPicture() {
   return { width: w, height: h, aspect: r.width / r.height, caption1: box(0, 8), caption2: box(9, 17), ball, other };
 }
 
+// In the page: the hello example's picture, by the default palette's colours it uses.
+function helloPicture() {
+  const c = document.getElementById('screen');
+  const w = c.width, h = c.height;
+  const px = c.getContext('2d').getImageData(0, 0, w, h).data;
+  const kinds = {
+    blue: (r, g, b) => r < 40 && g < 40 && b > 140,
+    yellow: (r, g, b) => r > 200 && g > 200 && b > 40 && b < 140,
+    white: (r, g, b) => r > 200 && g > 200 && b > 200,
+    red: (r, g, b) => r > 140 && g < 40 && b < 40,
+    black: (r, g, b) => r === 0 && g === 0 && b === 0,
+  };
+  const kindAt = (x, y) => {
+    const i = 4 * (y * w + x);
+    for (const k in kinds) if (kinds[k](px[i], px[i + 1], px[i + 2])) return k;
+    return 'other';
+  };
+  // Where each colour lies within a box: its count and the box around it.
+  const find = (kind, x0, y0, x1, y1) => {
+    const b = { count: 0, x0: w, y0: h, x1: -1, y1: -1 };
+    for (let y = y0; y < y1; ++y) {
+      for (let x = x0; x < x1; ++x) {
+        if (kindAt(x, y) !== kind) continue;
+        b.count++;
+        b.x0 = Math.min(b.x0, x); b.x1 = Math.max(b.x1, x);
+        b.y0 = Math.min(b.y0, y); b.y1 = Math.max(b.y1, y);
+      }
+    }
+    return b;
+  };
+  const counts = {};
+  for (let y = 0; y < h; ++y) for (let x = 0; x < w; ++x) { const k = kindAt(x, y); counts[k] = (counts[k] || 0) + 1; }
+  const r = c.getBoundingClientRect();
+  return {
+    width: w, height: h, aspect: r.width / r.height, counts,
+    disc: find('yellow', 0, 0, w, h), ring: find('white', 0, 0, w, 150), block: find('red', 0, 0, w, h),
+    caption: find('white', 0, 150, w, h), ringCentre: kindAt(170, 80),
+  };
+}
+
 // The programs that run till a key: what the canvas shows, the report after the key.
 const programs = {
   mxdemo: {
@@ -72,6 +112,31 @@ const programs = {
         return [`the canvas is not left on a frame of the demo (${p.width} x ${p.height}, ${p.other} pixels neither black nor red)`];
       }
       return [];
+    },
+  },
+  hello: {
+    // A blue screen with a yellow disc, a white ring and a red block in a row, the caption under
+    // them; every shape where the program puts it.
+    running(p) {
+      const problems = [];
+      const near = (b, x0, y0, x1, y1) => Math.abs(b.x0 - x0) <= 1 && Math.abs(b.y0 - y0) <= 1 && Math.abs(b.x1 - x1) <= 1 && Math.abs(b.y1 - y1) <= 1;
+      const where = (b) => `${b.count} pixels in ${b.x0}..${b.x1} x ${b.y0}..${b.y1}`;
+      if (p.width !== 320 || p.height !== 200) problems.push(`a ${p.width} x ${p.height} picture, not the 320 x 200 mode`);
+      if (Math.abs(p.aspect - 4 / 3) > 0.01) problems.push(`a picture of aspect ${p.aspect.toFixed(3)}, not 4:3`);
+      if (p.counts.other || p.counts.black) problems.push(`colours other than the program's: ${JSON.stringify(p.counts)}`);
+      if (!near(p.disc, 40, 40, 119, 119) || p.disc.count < 4800 || p.disc.count > 5300) problems.push(`yellow: ${where(p.disc)}, not a disc of diameter 80 at 40, 40`);
+      if (!near(p.ring, 130, 40, 209, 119) || p.ring.count > 400 || p.ringCentre !== 'blue') problems.push(`white above the caption: ${where(p.ring)}, not a ring of diameter 80 at 130, 40`);
+      if (!near(p.block, 220, 50, 299, 109) || p.block.count !== 80 * 60) problems.push(`red: ${where(p.block)}, not the block 220..299 x 50..109`);
+      if (p.caption.count < 200 || p.caption.x0 < 92 || p.caption.x1 > 228 || p.caption.y0 < 160 || p.caption.y1 > 167) problems.push(`caption: ${where(p.caption)}, not 17 characters at 92, 160`);
+      return problems;
+    },
+    settled: () => true,
+    picture: helloPicture,
+    report: /^hello: 320 x 200 pixels\n$/,
+    // Its picture, or the page it clears before it returns to text mode.
+    ended(p) {
+      if (p.width === 320 && p.height === 200 && p.counts.black === 320 * 200) return [];
+      return this.running(p).length ? [`the canvas is neither the program's picture nor the cleared page: ${JSON.stringify(p.counts)}`] : [];
     },
   },
 };
