@@ -3,9 +3,10 @@
 # emscripten package; platform/web/README.md). The program's main is wrapped at the link and run
 # by the page's runner; the page needs nothing but the two files and the folder's page.js and
 # page.css. MX_WEB_PLATFORM_DIR is the folder of the page's files: platform/web in this
-# repository.
+# repository, lib/mx/web in an installed package.
 include_guard(GLOBAL)
-# Offered only where the page's files are, in this repository's own build.
+# Offered only where the page's files are: this repository's build, or a package installed with
+# the web build.
 if(NOT DEFINED MX_WEB_PLATFORM_DIR)
   return()
 endif()
@@ -65,6 +66,10 @@ function(_mx_web_page name)
   cmake_parse_arguments(P "" "DIR" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_LIBRARIES} mx::web_main)
+  # Optimised where the build chooses no type (a package user's web build): the link's Asyncify
+  # pass is large and slow without it.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:>:-O2>)
+  target_link_options(${name} PRIVATE $<$<CONFIG:>:-O2>)
   # The module's pre-script is compiled into the page's script: a change to it is a new link.
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name}.page SUFFIX .js
                         LINK_DEPENDS ${MX_WEB_PLATFORM_DIR}/module_pre.js)
@@ -80,3 +85,27 @@ function(_mx_program_web name sources libraries)
   _mx_web_page(${name} DIR ${MX_WEB_PAGES_DIR} SOURCES ${sources} LIBRARIES ${libraries})
   set_property(GLOBAL APPEND PROPERTY MX_WEB_PAGES ${name})
 endfunction()
+
+# The pages folder's front page, a link to each program's page, once every folder has added its
+# programs.
+function(_mx_web_index)
+  get_property(pages GLOBAL PROPERTY MX_WEB_PAGES)
+  set(MX_PAGE_LINKS "")
+  foreach(p ${pages})
+    string(APPEND MX_PAGE_LINKS "<li><a href=\"${p}.html\">${p}</a></li>\n")
+  endforeach()
+  configure_file(${MX_WEB_PLATFORM_DIR}/index.html.in ${MX_WEB_PAGES_DIR}/index.html @ONLY)
+  configure_file(${MX_WEB_PLATFORM_DIR}/page.js ${MX_WEB_PAGES_DIR}/page.js COPYONLY)
+  configure_file(${MX_WEB_PLATFORM_DIR}/page.css ${MX_WEB_PAGES_DIR}/page.css COPYONLY)
+endfunction()
+
+# Inside the web build: the pages in its pages/ folder, the front page made at the end, and
+# every link run with the NODE_PATH emscripten's JavaScript tools need on Debian.
+if(MX_PLATFORM STREQUAL "web")
+  if(NOT DEFINED MX_WEB_PAGES_DIR)
+    set(MX_WEB_PAGES_DIR ${CMAKE_BINARY_DIR}/pages)
+  endif()
+  _mx_web_node_path(_mx_node_path)
+  set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=${_mx_node_path}")
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _mx_web_index)
+endif()
