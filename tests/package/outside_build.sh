@@ -8,7 +8,9 @@
 #  5. HELLO.COM in DOSBox (under Xvfb): its screenshot the virtual PC's PNG pixel for pixel (the
 #     virtual PC given DOSBox's glyphs), then a key: the same line, exit code 0, the vectors back;
 #  6. examples/picture the same way, showing a picture mximg made from a PNG (PICTURE.PLI), on
-#     the virtual PC and as PICTURE.COM in DOSBox; and its refusal of a file that is not there.
+#     the virtual PC and as PICTURE.COM in DOSBox; and its refusal of a file that is not there;
+#  7. where the package has the web build, the page web/pages/hello.html in headless Chromium,
+#     checked as the tree's own page is (tests/web/check_pages.js).
 # The pictures stay in KEEP_DIR (default HOST_BUILD_DIR/hello-check): hello.png and picture.png,
 # the virtual PC's, and dosbox.png and picture-dosbox.png, DOSBox's screenshots.
 #   outside_build.sh HOST_BUILD_DIR [KEEP_DIR]
@@ -56,7 +58,9 @@ rm -rf "$project/build"
 if step "configuring the example against the package" "$work/configure.log" \
     cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$prefix" &&
   step "building the example" "$work/build.log" cmake --build "$project/build"; then
-  for made in "$project/build/hello" "$project/build/dos/HELLO.COM"; do
+  made_list=("$project/build/hello" "$project/build/dos/HELLO.COM")
+  [ -f "$prefix/lib/cmake/mx/mx-web-targets.cmake" ] && made_list+=("$project/build/web/pages/hello.html")
+  for made in "${made_list[@]}"; do
     [ -f "$made" ] && pass "built outside the tree: ${made#$project/}" || fail "not built: ${made#$project/}"
   done
 fi
@@ -160,6 +164,16 @@ if [ -f "$picture/build/dos/PICTURE.COM" ] && [ -f "$work/picture-frames/picture
     check_vectors "$dir" "PICTURE.COM"
   else
     fail "PICTURE.COM: a key did not end it within 30 s"
+  fi
+fi
+
+# ---- 7. The page, in headless Chromium -----------------------------------------------------------
+if [ -f "$project/build/web/pages/hello.html" ]; then
+  if node "$root/tests/web/check_pages.js" "$project/build/web" hello >"$work/page.log" 2>&1; then
+    pass "the page: $(head -1 "$work/page.log")"
+  else
+    fail "the page (the last lines of $work/page.log:)"
+    tail -5 "$work/page.log" | sed 's/^/      /'
   fi
 fi
 

@@ -1,8 +1,9 @@
 // Opens each program's page in headless Chromium from the file system, checks what the canvas
 // shows while the program runs, presses a key and checks that the program ends with its report
 // in the text area. Skipped, saying so, only where Chromium cannot start.
-//   node tests/web/check_pages.js WEB_BUILD_DIR [--screenshot FILE]   (the demo's page, running)
+//   node tests/web/check_pages.js WEB_BUILD_DIR [--screenshot FILE] [PROGRAM...]
 // The programs' pages are in WEB_BUILD_DIR/pages, those only for these checks in test-pages.
+// Named programs (mxdemo, hello): only their pages; --screenshot: the demo's page, running.
 'use strict';
 
 const path = require('path');
@@ -268,8 +269,15 @@ async function main() {
     screenshot = path.resolve(args[i + 1]);
     args.splice(i, 2);
   }
-  if (args.length !== 1) {
-    console.error('usage: node tests/web/check_pages.js WEB_BUILD_DIR [--screenshot FILE]');
+  const usage = 'usage: node tests/web/check_pages.js WEB_BUILD_DIR [--screenshot FILE] [PROGRAM...]';
+  if (args.length < 1 || args.some((a) => a.startsWith('-'))) {
+    console.error(usage);
+    return 2;
+  }
+  const named = args.slice(1);
+  const unknown = named.filter((n) => !(n in programs));
+  if (unknown.length) {
+    console.error(`no check for ${unknown.join(', ')} (known: ${Object.keys(programs).join(', ')})\n${usage}`);
     return 2;
   }
   const dir = path.join(args[0], 'pages');
@@ -289,10 +297,13 @@ async function main() {
   let problems = [];
   try {
     for (const [name, check] of Object.entries(programs)) {
+      if (named.length && !named.includes(name)) continue;
       problems = problems.concat(await checkProgram(browser, dir, name, check, name === 'mxdemo' ? screenshot : null));
     }
-    problems = problems.concat(await checkExit(browser, testDir));
-    problems = problems.concat(await checkDrive(browser, testDir));
+    if (!named.length) {
+      problems = problems.concat(await checkExit(browser, testDir));
+      problems = problems.concat(await checkDrive(browser, testDir));
+    }
   } finally {
     await browser.close();
   }
