@@ -175,16 +175,26 @@ async function waitForEnd(page, ms) {
 async function checkProgram(browser, dir, name, check, screenshot) {
   const page = await openPage(browser, dir, name);
   const state = page.state;
-  await sleep(1000);
-  // The first look after a second; the ball may be crossing the captions then, so a few more
-  // looks a moment apart until it is clear of them.
+  // The first look after a second of the program's time: on a loaded machine the page gets
+  // its animation frames late and loses the time beyond a step in each gap, so a second of
+  // wall time may be half a second of the program's, still drawing its first picture. The ball
+  // may be crossing the captions then, so a few more looks a moment apart until it is clear.
+  let started = await state();
+  for (let waited = 0; !(started.virtualMs >= 1000) && !started.ended && !started.error && waited < 20000; waited += 100) {
+    await sleep(100);
+    started = await state();
+  }
+  const problems = [];
+  if (!(started.virtualMs >= 1000) && !started.ended && !started.error) {
+    problems.push(`only ${(started.virtualMs / 1000).toFixed(2)} virtual s ran in the first 20 s`);
+  }
   let picture;
   for (let look = 0; look < 20; ++look) {
     picture = await page.evaluate(`(${check.picture})()`);
     if (check.settled(picture)) break;
     await sleep(150);
   }
-  const problems = check.running(picture).map((p) => `while running: ${p}`);
+  problems.push(...check.running(picture).map((p) => `while running: ${p}`));
   // Virtual time follows the wall clock from the first animation frame on (loosely: a step
   // ends at a frame), but for the wall time the page lost in gaps between animation frames
   // longer than a step, which a starved host makes: judged over at least half a second of
