@@ -3,7 +3,8 @@
 // in the text area. Skipped, saying so, only where Chromium cannot start.
 //   node tests/web/check_pages.js WEB_BUILD_DIR [--screenshot FILE] [PROGRAM...]
 // The programs' pages are in WEB_BUILD_DIR/pages, those only for these checks in test-pages.
-// Named programs (mxdemo, hello): only their pages; --screenshot: the demo's page, running.
+// Named programs (mxdemo, hello, scroller, sprites, palette, modes): only their pages;
+// --screenshot: the demo's page, running.
 'use strict';
 
 const path = require('path');
@@ -83,6 +84,62 @@ function helloPicture() {
   };
 }
 
+// In the page: the examples' pictures summed up as their checks need them, by the default
+// palette's colours they draw in (colour 1 blue, 14 yellow, 15 white).
+function examplePicture() {
+  const c = document.getElementById('screen');
+  const w = c.width, h = c.height;
+  const px = c.getContext('2d').getImageData(0, 0, w, h).data;
+  const at = (x, y) => { const i = 4 * (y * w + x); return (px[i] << 16) | (px[i + 1] << 8) | px[i + 2]; };
+  const BLUE = 0x0000aa, YELLOW = 0xffff55, WHITE = 0xffffff;
+  // Colours of a box: how many of each.
+  const colours = (x0, y0, x1, y1) => {
+    const m = new Map();
+    for (let y = y0; y < y1; ++y) for (let x = x0; x < x1; ++x) { const v = at(x, y); m.set(v, (m.get(v) || 0) + 1); }
+    return m;
+  };
+  const box = (v, x0, y0, x1, y1) => {
+    const b = { count: 0, x0: w, y0: h, x1: -1, y1: -1 };
+    for (let y = y0; y < y1; ++y) {
+      for (let x = x0; x < x1; ++x) {
+        if (at(x, y) !== v) continue;
+        b.count++;
+        b.x0 = Math.min(b.x0, x); b.x1 = Math.max(b.x1, x);
+        b.y0 = Math.min(b.y0, y); b.y1 = Math.max(b.y1, y);
+      }
+    }
+    return b;
+  };
+  const all = colours(0, 0, w, h);
+  const shares = [...all.values()].sort((a, b) => b - a);
+  let border = true;
+  for (let x = 0; x < w; ++x) border = border && at(x, 0) === WHITE && at(x, h - 1) === WHITE;
+  for (let y = 0; y < h; ++y) border = border && at(0, y) === WHITE && at(w - 1, y) === WHITE;
+  const status = colours(0, 184, w, h);  // the scroller's split screen, rows 184 on
+  const r = c.getBoundingClientRect();
+  return {
+    width: w, height: h, aspect: r.width / r.height,
+    colours: all.size,
+    twoCommonest: ((shares[0] || 0) + (shares[1] || 0)) / (w * h),
+    aboveStatus: colours(0, 0, w, 184).size,
+    status: { pixels: w * (h - 184), blue: status.get(BLUE) || 0, yellow: status.get(YELLOW) || 0, white: status.get(WHITE) || 0,
+              other: [...status.keys()].filter((v) => v !== BLUE && v !== YELLOW && v !== WHITE).length },
+    yellow: box(YELLOW, 0, 0, w, h),
+    counterWhite: box(WHITE, 0, 0, 96, 12).count,
+    border,
+    band: colours(8, h - 24, w - 8, h - 8).size,
+  };
+}
+
+// The frame the examples leave when Escape ends them: one of their own, in their mode.
+const examplePage = (p) => (p.width === 320 && p.height === 200 ? [] : [`the canvas is left on a ${p.width} x ${p.height} frame, not one of the 320 x 200 mode`]);
+const exampleMode = (p) => {
+  const problems = [];
+  if (p.width !== 320 || p.height !== 200) problems.push(`a ${p.width} x ${p.height} picture, not the 320 x 200 mode`);
+  if (Math.abs(p.aspect - 4 / 3) > 0.01) problems.push(`a picture of aspect ${p.aspect.toFixed(3)}, not 4:3`);
+  return problems;
+};
+
 // The programs that run till a key: what the canvas shows, the report after the key.
 const programs = {
   mxdemo: {
@@ -139,6 +196,65 @@ const programs = {
       if (p.width === 320 && p.height === 200 && p.counts.black === 320 * 200) return [];
       return this.running(p).length ? [`the canvas is neither the program's picture nor the cleared page: ${JSON.stringify(p.counts)}`] : [];
     },
+  },
+  // The examples: each page starts and shows the first picture of its program.
+  scroller: {
+    // The tiles of the map above the split screen's status line: blue, its yellow help and
+    // white figures.
+    running(p) {
+      const problems = exampleMode(p);
+      const s = p.status;
+      if (s.blue < s.pixels / 2 || s.yellow < 50 || s.white < 30 || s.other) problems.push(`status line: ${JSON.stringify(s)}, not yellow and white text on blue`);
+      if (p.aboveStatus < 12) problems.push(`${p.aboveStatus} colours above the status line, not the map's tiles`);
+      return problems;
+    },
+    settled: () => true,
+    picture: examplePicture,
+    report: /^(\d+) frames in \1 retraces, 70 retraces a second\n$/,
+    ended: examplePage,
+  },
+  sprites: {
+    // The checked background, the frame counter in white and the yellow cross that the keys
+    // steer, still where it starts.
+    running(p) {
+      const problems = exampleMode(p);
+      const y = p.yellow;
+      if (p.twoCommonest < 0.5) problems.push(`the two commonest colours cover ${(100 * p.twoCommonest).toFixed(0)}%, not the background's checks`);
+      if (p.counterWhite < 30) problems.push(`${p.counterWhite} white pixels in the frame counter's box`);
+      if (y.count !== 144 || y.x0 !== 250 || y.y0 !== 142 || y.x1 !== 269 || y.y1 !== 161) problems.push(`yellow: ${JSON.stringify(y)}, not the cross at 248, 140`);
+      return problems;
+    },
+    settled: () => true,
+    picture: examplePicture,
+    report: /^\d+ frames in \d+ retraces, 70 retraces a second\n$/,
+    ended: examplePage,
+  },
+  palette: {
+    // The plasma, once it has faded in from black: most of its 255 colours at once.
+    running(p) {
+      const problems = exampleMode(p);
+      if (p.colours < 200) problems.push(`${p.colours} colours, not the plasma's`);
+      return problems;
+    },
+    settled: (p) => p.colours >= 200,
+    picture: examplePicture,
+    report: /^(\d+) steps in \1 retraces, 70 retraces a second\n$/,
+    ended: examplePage,
+  },
+  modes: {
+    // The first mode's test pattern: the frame on the outermost pixels, the band of all 256
+    // colours (246 of them different: the default palette's last eight, its first and its
+    // first grey are black, and its last grey is white).
+    running(p) {
+      const problems = exampleMode(p);
+      if (!p.border) problems.push('the outermost pixels are not the white frame');
+      if (p.band !== 246) problems.push(`${p.band} colours in the band, not the default palette's 246`);
+      return problems;
+    },
+    settled: () => true,
+    picture: examplePicture,
+    report: /^$/,
+    ended: examplePage,
   },
 };
 
