@@ -24,8 +24,8 @@ for tool in cmake pkg-config cc dosbox Xvfb xdotool; do
 done
 dos_build=$build/dos
 tools=$build/tests/dos
-[ -x "$tools/frame-compare" ] && [ -x "$build/mximg" ] && [ -f "$dos_build/FONTS.COM" ] ||
-  { echo "outside_build: $build has no frame-compare, no mximg or no DOS programs (make build makes them)" >&2; exit 1; }
+[ -x "$tools/frame-compare" ] && [ -f "$dos_build/FONTS.COM" ] ||
+  { echo "outside_build: $build has no frame-compare or no DOS programs (make build makes them)" >&2; exit 1; }
 session=outside_build
 source "$root/tests/dos/dosbox_session.sh"
 mkdir -p "$keep"
@@ -129,7 +129,7 @@ picture_line="picture: 48 x 32 pixels from PICTURE.PLI"
 if step "configuring the picture example against the package" "$work/picture-configure.log" \
     cmake -S "$picture" -B "$picture/build" -DCMAKE_PREFIX_PATH="$prefix" &&
   step "building the picture example" "$work/picture-build.log" cmake --build "$picture/build" &&
-  step "mximg sunset.png PICTURE.PLI" "$work/picture-mximg.log" "$build/mximg" "$root/tests/image/data/sunset.png" "$picture/PICTURE.PLI"; then
+  step "the installed mximg: sunset.png to PICTURE.PLI" "$work/picture-mximg.log" "$prefix/bin/mximg" "$root/tests/image/data/sunset.png" "$picture/PICTURE.PLI"; then
   mkdir -p "$work/picture-frames"
   out=$(cd "$picture" && build/picture --headless --frames 60 --png "$work/picture-frames/picture.png" "${font_option[@]}" 2>"$work/run.err") &&
     [ "$out" = "$picture_line" ] && [ -s "$work/picture-frames/picture.png" ] &&
