@@ -14,7 +14,7 @@ static void get_rows(uint8_t* dst, uint16_t src, uint16_t w, uint16_t rows, uint
   const uint16_t words = static_cast<uint16_t>(w >> 1);
   if (w == 0) return;
   if ((w & 1) == 0) {
-    for (; rows != 0; --rows, dst += w, src = static_cast<uint16_t>(src + bytes_per_line)) hw_video_read_block16(dst, src, words);
+    hw_video_read_rows16(dst, src, words, rows, w, bytes_per_line);
   } else if (words == 0) {
     for (; rows != 0; --rows, dst += w, src = static_cast<uint16_t>(src + bytes_per_line)) dst[0] = hw_video_read8(src);
   } else {

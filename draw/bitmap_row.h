@@ -28,8 +28,7 @@ static inline void put_rows(uint16_t dest, const uint8_t* src, uint16_t n, uint1
   const uint16_t words = static_cast<uint16_t>(n >> 1);
   if (n == 0) return;
   if ((n & 1) == 0) {
-    for (; rows != 0; --rows, src += stride, dest = static_cast<uint16_t>(dest + bytes_per_line))
-      hw_video_write_block16(dest, src, words);
+    hw_video_write_rows16(dest, src, words, rows, stride, bytes_per_line);
   } else if (words == 0) {
     for (; rows != 0; --rows, src += stride, dest = static_cast<uint16_t>(dest + bytes_per_line))
       hw_video_write8(dest, src[0]);

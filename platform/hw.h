@@ -37,6 +37,13 @@ void hw_video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords
 void hw_video_write_masked8(uint16_t offset, const uint8_t* src, uint16_t n, bool backward);
 void hw_video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n);               // n bytes into ordinary memory, upward
 void hw_video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords);         // nwords words into ordinary memory, upward
+// A rectangle's rows as word runs: rows times nwords words, each run line_stride bytes further
+// on in the window (wrapping at 64 KB) and stride bytes further on in ordinary memory; the same
+// stores and loads, in the same order, as one block16 call per row.
+void hw_video_write_rows16(uint16_t offset, const uint8_t* src, uint16_t nwords, uint16_t rows, uint16_t stride,
+                           uint16_t line_stride);
+void hw_video_read_rows16(uint8_t* dst, uint16_t offset, uint16_t nwords, uint16_t rows, uint16_t stride,
+                          uint16_t line_stride);
 
 // --- Processor -----------------------------------------------------------------------------------
 void hw_disable_interrupts(void);                                      // mask maskable interrupts (CLI)

@@ -1,6 +1,6 @@
 // platform/hw.h on a real PC, the operations that are not inline (hw_inline.h has the ports,
-// display memory and the interrupt flag): the busy-wait pause, the private stack, chaining, and
-// the BIOS and DOS services by software interrupt.
+// display memory and the interrupt flag): the rectangles of word rows, the busy-wait pause, the
+// private stack, chaining, and the BIOS and DOS services by software interrupt.
 //
 // The compiler assumes DS = ES = SS; every sequence here that changes ES or DS restores it before
 // the compiler's code runs again.
@@ -42,6 +42,67 @@ void dos_video_read_block16_straddling(uint8_t* dst, uint16_t offset, uint16_t n
   dst[0] = static_cast<uint8_t>(w);
   dst[1] = static_cast<uint8_t>(w >> 8);
   hw_video_read_block16(dst + 2, 1, static_cast<uint16_t>(nwords - first - 1));
+}
+
+// ---- Display memory: rectangles of word rows -------------------------------------------------
+// Called once per rectangle (a bitmap's plane block), so out of line: the segment switch and
+// the counts are set up once, and each row is a string move and the two skips. When some row
+// might meet the end of the segment at an odd offset, the rows go one by one.
+
+static bool rows_may_straddle(uint16_t offset, uint16_t nwords, uint16_t rows, uint16_t line_stride) {
+  return ((offset | line_stride) & 1) != 0 &&
+         static_cast<uint32_t>(offset) + static_cast<uint32_t>(rows - 1) * line_stride + 2u * nwords > 0x10000u;
+}
+
+void hw_video_write_rows16(uint16_t offset, const uint8_t* src, uint16_t nwords, uint16_t rows, uint16_t stride,
+                           uint16_t line_stride) {
+  if (rows == 0 || nwords == 0) return;  // the row loop would go round 65,536 times
+  if (rows_may_straddle(offset, nwords, rows, line_stride)) {
+    for (; rows != 0; --rows, src += stride, offset = static_cast<uint16_t>(offset + line_stride))
+      hw_video_write_block16(offset, src, nwords);
+    return;
+  }
+  const uint16_t src_skip = static_cast<uint16_t>(stride - 2 * nwords);
+  const uint16_t line_skip = static_cast<uint16_t>(line_stride - 2 * nwords);
+  // ES through CX rather than the stack: an operand may be addressed from SP.
+  asm volatile(
+      "movw %%fs, %%cx\n\t"
+      "movw %%cx, %%es\n"
+      "1:\n\t"
+      "movw %[nwords], %%cx\n\t"
+      "rep movsw (%%si), %%es:(%%di)\n\t"
+      "addw %[src_skip], %%si\n\t"
+      "addw %[line_skip], %%di\n\t"
+      "decw %[rows]\n\t"
+      "jnz 1b\n\t"
+      "movw %%ds, %%cx\n\t"
+      "movw %%cx, %%es"
+      : "+D"(offset), "+S"(src), [rows] "+rm"(rows)
+      : [nwords] "rm"(nwords), [src_skip] "rm"(src_skip), [line_skip] "rm"(line_skip)
+      : "ecx", "memory");
+}
+
+void hw_video_read_rows16(uint8_t* dst, uint16_t offset, uint16_t nwords, uint16_t rows, uint16_t stride,
+                          uint16_t line_stride) {
+  if (rows == 0 || nwords == 0) return;
+  if (rows_may_straddle(offset, nwords, rows, line_stride)) {
+    for (; rows != 0; --rows, dst += stride, offset = static_cast<uint16_t>(offset + line_stride))
+      hw_video_read_block16(dst, offset, nwords);
+    return;
+  }
+  const uint16_t dst_skip = static_cast<uint16_t>(stride - 2 * nwords);
+  const uint16_t line_skip = static_cast<uint16_t>(line_stride - 2 * nwords);
+  asm volatile(
+      "1:\n\t"
+      "movw %[nwords], %%cx\n\t"
+      "rep movsw %%fs:(%%si), %%es:(%%di)\n\t"
+      "addw %[dst_skip], %%di\n\t"
+      "addw %[line_skip], %%si\n\t"
+      "decw %[rows]\n\t"
+      "jnz 1b"
+      : "+D"(dst), "+S"(offset), [rows] "+rm"(rows)
+      : [nwords] "rm"(nwords), [dst_skip] "rm"(dst_skip), [line_skip] "rm"(line_skip)
+      : "ecx", "memory");
 }
 
 // ---- Processor ------------------------------------------------------------------------------

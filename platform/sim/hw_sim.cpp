@@ -29,6 +29,16 @@ void hw_video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n) { machine()
 void hw_video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords) {
   machine().video_read_block16(dst, offset, nwords);
 }
+void hw_video_write_rows16(uint16_t offset, const uint8_t* src, uint16_t nwords, uint16_t rows, uint16_t stride,
+                           uint16_t line_stride) {
+  for (; rows != 0; --rows, src += stride, offset = static_cast<uint16_t>(offset + line_stride))
+    machine().video_write_block16(offset, src, nwords);
+}
+void hw_video_read_rows16(uint8_t* dst, uint16_t offset, uint16_t nwords, uint16_t rows, uint16_t stride,
+                          uint16_t line_stride) {
+  for (; rows != 0; --rows, dst += stride, offset = static_cast<uint16_t>(offset + line_stride))
+    machine().video_read_block16(dst, offset, nwords);
+}
 
 void hw_disable_interrupts(void) { machine().disable_interrupts(); }
 void hw_enable_interrupts(void) { machine().enable_interrupts(); }

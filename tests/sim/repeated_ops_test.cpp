@@ -1,7 +1,7 @@
-// The repeated display-memory operations (fills, block writes and reads, masked rows, moves)
-// against the same elements done one platform operation each: in every pipeline configuration
-// they must leave the same planes and latches and read the same bytes, across the 64 KB wrap
-// and with moves that overlap their own source.
+// The repeated display-memory operations (fills, block writes and reads, rectangles of word
+// rows, masked rows, moves) against the same elements done one platform operation each: in
+// every pipeline configuration they must leave the same planes and latches and read the same
+// bytes, across the 64 KB wrap and with moves that overlap their own source.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -104,6 +104,36 @@ Operation read_block(uint16_t at, uint16_t n, bool words) {
           }};
 }
 
+// A rectangle of word rows: each row stride bytes on in ordinary memory, line bytes on in the
+// window (wrapping at 64 KB).
+Operation write_rows(uint16_t at, uint16_t nwords, uint16_t rows, uint16_t stride, uint16_t line) {
+  return {"write_rows16",
+          [=](auto&) {
+            std::vector<uint8_t> src(static_cast<size_t>(rows) * stride);
+            for (uint32_t i = 0; i < src.size(); ++i) src[i] = source_byte(i);
+            hw_video_write_rows16(at, src.data(), nwords, rows, stride, line);
+          },
+          [=](auto&) {
+            for (uint32_t r = 0; r < rows; ++r)
+              for (uint32_t i = 0; i < 2u * nwords; ++i)
+                hw_video_write8(static_cast<uint16_t>(at + r * line + i), source_byte(r * stride + i));
+          }};
+}
+
+Operation read_rows(uint16_t at, uint16_t nwords, uint16_t rows, uint16_t stride, uint16_t line) {
+  return {"read_rows16",
+          [=](std::vector<uint8_t>& out) {
+            out.assign(static_cast<size_t>(rows) * stride, 0xEE);
+            hw_video_read_rows16(out.data(), at, nwords, rows, stride, line);
+          },
+          [=](std::vector<uint8_t>& out) {
+            out.assign(static_cast<size_t>(rows) * stride, 0xEE);
+            for (uint32_t r = 0; r < rows; ++r)
+              for (uint32_t i = 0; i < 2u * nwords; ++i)
+                out[r * stride + i] = hw_video_read8(static_cast<uint16_t>(at + r * line + i));
+          }};
+}
+
 Operation move8(uint16_t dst, uint16_t src, uint16_t n, bool backward) {
   return {backward ? "move8 backward" : "move8 forward", [=](auto&) { hw_video_move8(dst, src, n, backward); },
           [=](auto&) {
@@ -166,6 +196,13 @@ TEST_F(RepeatedOperations, LeaveWhatTheirElementsLeaveOneAtATime) {
       write_masked(0x0010, 40, true),
       read_block(4000, 77, false),
       read_block(0xFFF8, 8, true),
+      write_rows(8001, 4, 32, 10, 80),   // a bitmap block's shape, the rows apart in memory too
+      write_rows(0xFEBB, 3, 6, 6, 80),   // odd rows, one of them across the end of the window
+      write_rows(0xFF00, 2, 5, 4, 81),   // rows of both parities, the last ones wrapped
+      write_rows(9000, 0, 4, 8, 80),     // nothing
+      read_rows(8001, 4, 32, 10, 80),
+      read_rows(0xFEBB, 3, 6, 6, 80),
+      read_rows(0xFF00, 2, 5, 4, 81),
       move8(5000, 9000, 500, false),   // apart
       move8(5000, 5010, 40, false),    // onto the bytes behind its source
       move8(5010, 5000, 40, false),    // onto the bytes ahead of its source: rereads what it wrote
