@@ -1,7 +1,6 @@
 #include "platform/host/key_script.h"
 
-#include <cstdlib>
-
+#include "platform/host/plain_decimal.h"
 #include "platform/host/scan_codes.h"
 
 namespace host {
@@ -15,21 +14,10 @@ std::string trimmed(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-// Plain decimals ("2", "0.5", ".5", "0"): no signs, exponents, hex, inf or nan.
+// A time from 0 to max seconds.
 bool parse_time(const std::string& s, double max, double& out) {
-  int digits = 0, points = 0;
-  for (char c : s) {
-    if (c >= '0' && c <= '9') {
-      ++digits;
-    } else if (c == '.') {
-      ++points;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0 || points > 1) return false;
-  double v = std::strtod(s.c_str(), nullptr);
-  if (!(v >= 0) || v > max) return false;
+  double v;
+  if (!parse_plain_decimal(s, v) || v > max) return false;
   out = v;
   return true;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host/plain_decimal.h"
 #include "platform/sim/clock.h"
 
 namespace host {
@@ -49,21 +50,10 @@ bool parse_count(const std::string& s, uint64_t max, uint64_t& out) {
   return true;
 }
 
-// Plain decimals ("5", "2.5", ".5"): no signs, exponents, hex, inf or nan.
+// A time above 0, at most kMaxSeconds.
 bool parse_seconds(const std::string& s, double& out) {
-  int digits = 0, points = 0;
-  for (char c : s) {
-    if (c >= '0' && c <= '9') {
-      ++digits;
-    } else if (c == '.') {
-      ++points;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0 || points > 1) return false;
-  double v = std::strtod(s.c_str(), nullptr);
-  if (!(v > 0) || v > kMaxSeconds) return false;
+  double v;
+  if (!parse_plain_decimal(s, v) || !(v > 0) || v > kMaxSeconds) return false;
   out = v;
   return true;
 }
