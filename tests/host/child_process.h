@@ -36,6 +36,15 @@ struct ChildOptions {
   std::map<std::string, std::optional<std::string>> env;  // set, or unset with nullopt
 };
 
+// In folder cwd, on a machine without a display.
+inline ChildOptions headless_in(const std::string& cwd) {
+  ChildOptions o;
+  o.cwd = cwd;
+  o.env["DISPLAY"] = std::nullopt;
+  o.env["WAYLAND_DISPLAY"] = std::nullopt;
+  return o;
+}
+
 class Child {
  public:
   // Starts `argv`; its standard output and error go to files in `io_dir`.

@@ -13,17 +13,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+using hosttest::headless_in;
 
 const std::string kArguments = ARGUMENTS_PROGRAM;
 const std::string kFallsOff = FALLS_OFF_MAIN_PROGRAM;
-
-hosttest::ChildOptions headless_in(const std::string& dir) {
-  hosttest::ChildOptions o;
-  o.cwd = dir;
-  o.env["DISPLAY"] = std::nullopt;
-  o.env["WAYLAND_DISPLAY"] = std::nullopt;
-  return o;
-}
 
 TEST(ProgramModel, TheWordsAfterTheSeparatorAreTheProgramsArgumentsAndMainsResultTheStatus) {
   hosttest::TempDir work, io;

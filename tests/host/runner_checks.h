@@ -19,13 +19,7 @@ namespace hosttest {
 struct Workplace {
   TempDir work, io;
   // The environment of a machine without a display.
-  ChildOptions headless_env() const {
-    ChildOptions o;
-    o.cwd = work.path();
-    o.env["DISPLAY"] = std::nullopt;
-    o.env["WAYLAND_DISPLAY"] = std::nullopt;
-    return o;
-  }
+  ChildOptions headless_env() const { return headless_in(work.path()); }
 };
 
 // The refresh period of mode 0 on the virtual PC, in seconds, from its timing registers.

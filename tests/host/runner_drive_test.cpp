@@ -13,17 +13,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+using hosttest::headless_in;
 
 const std::string kFiles = FILES_RUNNER;
 const std::string kKeys = KEYS_RUNNER;
-
-hosttest::ChildOptions headless_in(const std::string& cwd) {
-  hosttest::ChildOptions o;
-  o.cwd = cwd;
-  o.env["DISPLAY"] = std::nullopt;
-  o.env["WAYLAND_DISPLAY"] = std::nullopt;
-  return o;
-}
 
 void put_file(const std::string& path, const std::string& text) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -14,17 +14,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+using hosttest::headless_in;
 
 const std::string kKeys = KEYS_RUNNER;
 const std::string kIgnoresKeys = IGNORES_KEYS_RUNNER;
-
-hosttest::ChildOptions headless_in(const std::string& cwd) {
-  hosttest::ChildOptions o;
-  o.cwd = cwd;
-  o.env["DISPLAY"] = std::nullopt;
-  o.env["WAYLAND_DISPLAY"] = std::nullopt;
-  return o;
-}
 
 // The key report's lines, split as the DOSBox check splits them: the table's changes in order,
 // the keystrokes in order with repeats of one merged, the presses, and how often `repeated` came.
