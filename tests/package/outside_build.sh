@@ -92,33 +92,42 @@ if [ -x "$work/hello-pc" ]; then
 fi
 [ -f "$work/frames/hello.png" ] && cp "$work/frames/hello.png" "$keep/hello.png"
 
-# ---- 5. HELLO.COM in DOSBox, held against the virtual PC's picture -----------------------------
-if [ -f "$project/build/dos/HELLO.COM" ] && [ -f "$work/frames/hello.png" ]; then
-  start_xvfb
-  dir=$(prepare hello HELLO)
-  cp "$project/build/dos/HELLO.COM" "$dir/c/"
+# A program built outside the tree, in DOSBox, held against the virtual PC's picture: a screenshot
+# among the frames, then a key, the line it prints, its exit code and the vectors given back.
+dosbox_against_frames() {  # name com-file frames-dir kept-screenshot expected-line [file for drive C:...]
+  local name=$1 com=$2 frames=$3 kept=$4 line=$5 what
+  what=$(basename "$com")
+  shift 5
+  [ -n "${xvfb_pid:-}" ] || start_xvfb  # one X server for every session
+  dir=$(prepare "$name" "${what%.COM}")
+  cp "$com" "$@" "$dir/c/"
   start_dosbox "$dir" "$display"
   window=$(dosbox_window)
   if [ -z "$window" ]; then
-    fail "HELLO.COM: no DOSBox window"
-  elif wait_for_frame "$dir" "$window" "$work/frames" 15; then
-    pass "HELLO.COM: DOSBox's screenshot is the virtual PC's picture: $(compared "$dir")"
-    cp "$shot" "$keep/dosbox.png"
+    fail "$what: no DOSBox window"
+  elif wait_for_frame "$dir" "$window" "$frames" 15; then
+    pass "$what: DOSBox's screenshot is the virtual PC's picture: $(compared "$dir")"
+    cp "$shot" "$kept"
   else
-    fail "HELLO.COM: no screenshot matched the virtual PC's picture: $(compared "$dir")"
+    fail "$what: no screenshot matched the virtual PC's picture: $(compared "$dir")"
   fi
   [ -n "$window" ] && send_key "$window" space
   if wait_dosbox 30; then
-    if [ "$(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null)" = "$expected_line" ]; then
-      pass "HELLO.COM: a key ended it with \"$expected_line\""
+    if [ "$(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null)" = "$line" ]; then
+      pass "$what: a key ended it with \"$line\""
     else
-      fail "HELLO.COM: printed $(od -c "$dir/c/OUT.TXT" 2>/dev/null | head -3 | tr '\n' ' ')"
+      fail "$what: printed $(od -c "$dir/c/OUT.TXT" 2>/dev/null | head -3 | tr '\n' ' ')"
     fi
-    check_exit_zero "$dir" "HELLO.COM"
-    check_vectors "$dir" "HELLO.COM"
+    check_exit_zero "$dir" "$what"
+    check_vectors "$dir" "$what"
   else
-    fail "HELLO.COM: a key did not end it within 30 s"
+    fail "$what: a key did not end it within 30 s"
   fi
+}
+
+# ---- 5. HELLO.COM in DOSBox, held against the virtual PC's picture -----------------------------
+if [ -f "$project/build/dos/HELLO.COM" ] && [ -f "$work/frames/hello.png" ]; then
+  dosbox_against_frames hello "$project/build/dos/HELLO.COM" "$work/frames" "$keep/dosbox.png" "$expected_line"
 fi
 
 # ---- 6. The picture example: built outside the tree, its picture from mximg ---------------------
@@ -143,28 +152,8 @@ if step "configuring the picture example against the package" "$work/picture-con
     fail "picture with no file: exit status $status, output \"$out\""
 fi
 if [ -f "$picture/build/dos/PICTURE.COM" ] && [ -f "$work/picture-frames/picture.png" ]; then
-  [ -n "${xvfb_pid:-}" ] || start_xvfb  # the hello run's, when it had one
-  dir=$(prepare picture PICTURE)
-  cp "$picture/build/dos/PICTURE.COM" "$picture/PICTURE.PLI" "$dir/c/"
-  start_dosbox "$dir" "$display"
-  window=$(dosbox_window)
-  if [ -z "$window" ]; then
-    fail "PICTURE.COM: no DOSBox window"
-  elif wait_for_frame "$dir" "$window" "$work/picture-frames" 15; then
-    pass "PICTURE.COM: DOSBox's screenshot is the virtual PC's picture: $(compared "$dir")"
-    cp "$shot" "$keep/picture-dosbox.png"
-  else
-    fail "PICTURE.COM: no screenshot matched the virtual PC's picture: $(compared "$dir")"
-  fi
-  [ -n "$window" ] && send_key "$window" space
-  if wait_dosbox 30; then
-    [ "$(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null)" = "$picture_line" ] && pass "PICTURE.COM: a key ended it with \"$picture_line\"" ||
-      fail "PICTURE.COM: printed $(od -c "$dir/c/OUT.TXT" 2>/dev/null | head -3 | tr '\n' ' ')"
-    check_exit_zero "$dir" "PICTURE.COM"
-    check_vectors "$dir" "PICTURE.COM"
-  else
-    fail "PICTURE.COM: a key did not end it within 30 s"
-  fi
+  dosbox_against_frames picture "$picture/build/dos/PICTURE.COM" "$work/picture-frames" "$keep/picture-dosbox.png" \
+    "$picture_line" "$picture/PICTURE.PLI"
 fi
 
 # ---- 7. The page, in headless Chromium -----------------------------------------------------------
