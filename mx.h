@@ -12,6 +12,7 @@
 #include "display/display.h"        // modes, pages and flips, the clipping rectangle, split screen
 #include "vsync/vsync.h"            // the retrace timer and its mailbox
 #include "draw/draw.h"              // fills, copy and shift, planar bitmaps, circles, pixels, lines, linear images
+#include "draw/shapes.h"            // ellipses, polygons, flood fill, mirrored bitmaps
 #include "palette/palette.h"        // palette loads, reads, rotation, contrast, fades
 #include "text/text.h"              // fonts, characters, formatted text
 #include "keyboard/keyboard.h"      // the BIOS's keystrokes and the table of keys held down

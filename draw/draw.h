@@ -1,5 +1,6 @@
 // Drawing in the unchained 256-colour modes: rectangle fills, copy and shift through the
-// latches, planar bitmaps (plain and clipped), circles, pixels and lines, linear images. Pixel (x, y) of a page at offset P
+// latches, planar bitmaps (plain and clipped), circles, pixels and lines, linear images (the
+// shapes are in draw/shapes.h). Pixel (x, y) of a page at offset P
 // lies in plane x mod 4 at offset P + y * bytes_per_line + x / 4; offsets wrap at 16 bits.
 // Colours are palette indices: the low byte of the argument is drawn. Nothing here reports an
 // error; the unclipped routines leave staying on the page to the caller.

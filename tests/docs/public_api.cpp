@@ -300,14 +300,15 @@ std::string c_references(const std::vector<Declaration>& declared) {
   return "/* Every routine, global and constant of mx.h, referenced from C (generated from the headers). */\n"
          "#include \"mx.h\"\n\n"
          "typedef void (*any_routine)(void);\n"
-         "const any_routine mx_routines[] = {\n" + routines + "};\n"
-         "const volatile void* const mx_globals[] = {\n" + globals + "};\n"
-         "const long mx_constants[] = {\n" + constants + "};\n\n"
-         "/* An index the compiler cannot know keeps the tables, and so every routine, in the link. */\n"
+         "const any_routine mx_routines[] = {\n" + routines + "    0,\n};\n"
+         "const volatile void* const mx_globals[] = {\n" + globals + "    0,\n};\n"
+         "const long mx_constants[] = {\n" + constants + "    0,\n};\n\n"
+         "/* An index the compiler cannot know keeps the tables, and so every routine, in the link. Each\n"
+         "   table ends in a 0, so that none is empty; no entry is main or argv, so the result is 0. */\n"
          "int main(int argc, char** argv) {\n"
          "  unsigned k = (unsigned)argc + (argv[0] != 0);\n"
-         "  return mx_routines[k % (sizeof mx_routines / sizeof mx_routines[0])] == 0 ||\n"
-         "         mx_globals[k % (sizeof mx_globals / sizeof mx_globals[0])] == 0;\n"
+         "  return mx_routines[k % (sizeof mx_routines / sizeof mx_routines[0])] == (any_routine)main ||\n"
+         "         mx_globals[k % (sizeof mx_globals / sizeof mx_globals[0])] == (const volatile void*)argv;\n"
          "}\n";
 }
 

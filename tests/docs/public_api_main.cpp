@@ -23,7 +23,11 @@ bool read_file(const char* path, std::string& text) {
 }
 
 int usage() {
-  std::fputs("usage: public-api --list MX_H.i | --check REFERENCE.md MX_H.i | --c-references OUT.c MX_H.i\n", stderr);
+  std::fputs(
+      "usage: public-api --list MX_H.i | --check REFERENCE.md MX_H.i | --c-references OUT.c MX_H.i\n"
+      "       | --c-references-of HEADERS OUT.c MX_H.i | --c-references-but HEADERS OUT.c MX_H.i\n"
+      "HEADERS: headers by path (game/game.h) separated by commas: the declarations of those only, or of all the others\n",
+      stderr);
   return 2;
 }
 
@@ -32,7 +36,9 @@ int usage() {
 int main(int argc, char** argv) {
   if (argc < 3) return usage();
   std::string mode = argv[1];
-  if ((mode == "--list" && argc != 3) || ((mode == "--check" || mode == "--c-references") && argc != 4)) return usage();
+  const bool part = mode == "--c-references-of" || mode == "--c-references-but";
+  if ((mode == "--list" && argc != 3) || ((mode == "--check" || mode == "--c-references") && argc != 4) || (part && argc != 5))
+    return usage();
   std::string preprocessed;
   const char* input = argv[argc - 1];
   if (!read_file(input, preprocessed)) {
@@ -63,6 +69,21 @@ int main(int argc, char** argv) {
     if (!faults.empty()) return 1;
     std::printf("%s: all %zu declarations of mx.h have an entry\n", argv[2], declared.size());
     return 0;
+  }
+  if (part) {
+    // A program that links every routine of mx.h would not fit the tiny model's 64 KB: the
+    // references are split between programs by header.
+    const std::string list = "," + std::string(argv[2]) + ",";
+    std::vector<api::Declaration> chosen;
+    for (const api::Declaration& d : declared)
+      if ((list.find("," + d.file + ",") != std::string::npos) == (mode == "--c-references-of")) chosen.push_back(d);
+    if (chosen.empty()) {
+      std::fprintf(stderr, "public-api: no declarations %s %s\n", mode == "--c-references-of" ? "in" : "outside", argv[2]);
+      return 1;
+    }
+    declared = chosen;
+    mode = "--c-references";
+    argv[2] = argv[3];
   }
   if (mode == "--c-references") {
     std::ofstream out(argv[2], std::ios::binary);

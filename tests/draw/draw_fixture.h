@@ -12,6 +12,7 @@
 
 #include "display/display.h"
 #include "draw/draw.h"
+#include "draw/shapes.h"
 #include "tests/support/sim_fixture.h"
 
 namespace drawtest {
