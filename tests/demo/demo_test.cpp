@@ -5,94 +5,26 @@
 
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "demo/demo.h"
-#include "demo/palette_cycler.h"
 #include "display/display.h"
-#include "draw/draw.h"
-#include "platform/sim/rom_fonts.h"
-#include "tests/support/sim_fixture.h"
+#include "tests/support/demo_model.h"
 #include "vsync/vsync.h"
 
 namespace {
 
-struct Position {
-  int x, y;
-};
+using mxtest::BallPosition;
+using Picture = mxtest::DemoPicture;
 
-// The ball's path, worked out here from the start values and the bounce rule.
-std::vector<Position> ball_path(size_t n) {
-  std::vector<Position> path;
-  float x = 50.0f, y = 50.0f, dx = 1.0f, dy = 2.0f;
-  for (size_t i = 0; i < n; ++i) {
-    path.push_back({static_cast<int>(x), static_cast<int>(y)});
-    x += dx;
-    if (x < 0.0f || x + 32.0f > 319.0f) dx = -dx;
-    y += dy;
-    if (y < 0.0f || y + 32.0f > 199.0f) dy = -dy;
-  }
-  return path;
-}
-
-using Picture = std::array<std::array<uint8_t, 320>, 200>;
-
-class Demo : public mxtest::SimTest {
+class Demo : public mxtest::DemoTest {
  protected:
-  void SetUp() override {
-    SimTest::SetUp();
-    ball_ = reference_ball();
-    SimTest::SetUp();  // the demo starts on a fresh machine, with its own records as loaded
-    std::memset(palette_band, 0, sizeof palette_band);
-    cycle_countdown = 4;
-  }
-
-  // The ball as sixteen concentric discs drawn with the library's own filled circle, as the
-  // demo draws it before capturing it.
-  std::array<std::array<uint8_t, 32>, 32> reference_ball() {
-    mx_set_mode(0, 320);
-    for (int r = 16; r >= 1; --r) mx_filled_circle(16 - r, 16 - r, 2 * r, 32 - r, 0);
-    std::array<std::array<uint8_t, 32>, 32> b{};
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 32; ++x) b[y][x] = m().vga().page_pixel(0, 80, x, y);
-    return b;
-  }
-
-  // The picture a frame should show with the ball at p: background 0, the ball's coloured
-  // pixels inside the page, the two captions from the 8 x 8 ROM font over it in colour 20.
-  Picture expected(Position p) const {
-    Picture pic{};
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 32; ++x) {
-        int px = p.x + x, py = p.y + y;
-        if (ball_[y][x] && px >= 0 && px < 320 && py >= 0 && py < 200) pic[py][px] = ball_[y][x];
-      }
-    caption(pic, 0, "Tripple Buffering and interrupt driven");
-    caption(pic, 9, "Vsync handler demo program");
-    return pic;
-  }
-  static void caption(Picture& pic, int y, const char* text) {
-    for (int i = 0; text[i]; ++i)
-      for (int r = 0; r < 8; ++r) {
-        uint8_t row = sim::rom_font_8x8[static_cast<uint8_t>(text[i]) * 8 + r];
-        for (int b = 0; b < 8; ++b)
-          if (row & (0x80 >> b) && 8 * i + b < 320) pic[y + r][8 * i + b] = 20;
-      }
-  }
-  static Picture shown(const sim::Frame& f) {
-    Picture pic{};
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 320; ++x) pic[y][x] = f.index_at(x, y);
-    return pic;
-  }
-
   // Runs the demo; a key is pressed when `frames` frames have been displayed.
   void run_demo(size_t frames) {
     m().vga().set_frame_listener([this, frames](const sim::Frame& f) {
       if (f.width == 320 && f.height == 200) {
-        if (!pressed_) pictures_.push_back(shown(f));
+        if (!pressed_) pictures_.push_back(mxtest::shown_picture(f));
         std::array<uint8_t, 48> band{};
         for (int i = 0; i < 48; ++i) band[i] = m().vga().dac().entry(static_cast<uint8_t>(16 + i / 3))[i % 3];
         if (!pressed_) dac_.push_back(band);
@@ -103,7 +35,6 @@ class Demo : public mxtest::SimTest {
     m().vga().set_frame_listener(nullptr);
   }
 
-  std::array<std::array<uint8_t, 32>, 32> ball_{};
   std::vector<Picture> pictures_;
   std::vector<std::array<uint8_t, 48>> dac_;
   bool pressed_ = false;
@@ -112,7 +43,7 @@ class Demo : public mxtest::SimTest {
 
 TEST_F(Demo, EveryFrameFromTheFirstFlipShowsTheBallOneMoveOn) {
   run_demo(300);
-  std::vector<Position> path = ball_path(pictures_.size());
+  std::vector<BallPosition> path = mxtest::demo_ball_path(pictures_.size());
   // Before the first flip the first page is shown: blank, or the ball's discs being drawn at
   // its top-left corner for the capture.
   size_t first = 0;

@@ -8,74 +8,21 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "demo/demo.h"
-#include "demo/palette_cycler.h"
 #include "display/display.h"
-#include "draw/draw.h"
-#include "platform/sim/rom_fonts.h"
-#include "tests/support/sim_fixture.h"
+#include "tests/support/demo_model.h"
 #include "vsync/vsync.h"
 
 namespace {
 
 using sim::Time;
-using Picture = std::array<std::array<uint8_t, 320>, 200>;
+using Picture = mxtest::DemoPicture;
 
 constexpr double kPitHz = 1193182.0;
 
-struct Position {
-  int x, y;
-};
-
-// Step n of the ball's path, worked out here from the start values and the bounce rule.
-Position ball_at(uint64_t n) {
-  float x = 50.0f, y = 50.0f, dx = 1.0f, dy = 2.0f;
-  for (uint64_t i = 0; i < n; ++i) {
-    x += dx;
-    if (x < 0.0f || x + 32.0f > 319.0f) dx = -dx;
-    y += dy;
-    if (y < 0.0f || y + 32.0f > 199.0f) dy = -dy;
-  }
-  return {static_cast<int>(x), static_cast<int>(y)};
-}
-
-class LongRun : public mxtest::SimTest {
- protected:
-  void SetUp() override {
-    SimTest::SetUp();
-    // The ball as sixteen concentric discs of the library's filled circle, as the demo draws it.
-    mx_set_mode(0, 320);
-    for (int r = 16; r >= 1; --r) mx_filled_circle(16 - r, 16 - r, 2 * r, 32 - r, 0);
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 32; ++x) ball_[y][x] = m().vga().page_pixel(0, 80, x, y);
-    SimTest::SetUp();  // the demo starts on a fresh machine, its records as loaded
-    std::memset(palette_band, 0, sizeof palette_band);
-    cycle_countdown = 4;
-  }
-
-  Picture expected(Position p) const {
-    Picture pic{};
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 32; ++x) {
-        int px = p.x + x, py = p.y + y;
-        if (ball_[y][x] && px >= 0 && px < 320 && py >= 0 && py < 200) pic[py][px] = ball_[y][x];
-      }
-    const char* captions[2] = {"Tripple Buffering and interrupt driven", "Vsync handler demo program"};
-    for (int line = 0; line < 2; ++line)
-      for (int i = 0; captions[line][i]; ++i)
-        for (int r = 0; r < 8; ++r) {
-          uint8_t row = sim::rom_font_8x8[static_cast<uint8_t>(captions[line][i]) * 8 + r];
-          for (int b = 0; b < 8; ++b)
-            if (row & (0x80 >> b) && 8 * i + b < 320) pic[9 * line + r][8 * i + b] = 20;
-        }
-    return pic;
-  }
-
-  std::array<std::array<uint8_t, 32>, 32> ball_{};
-};
+class LongRun : public mxtest::DemoTest {};
 
 TEST_F(LongRun, AnHourOfTheDemoKeepsCountTimeAndPath) {
   const Time hour = 3600 * sim::kPicosPerSecond;
@@ -145,8 +92,7 @@ TEST_F(LongRun, AnHourOfTheDemoKeepsCountTimeAndPath) {
       m().vga().set_rendering(true);
       rendering_again = true;
     } else if (rendering_again && f.width == 320 && f.height == 200 && !f.index.empty() && f.number > last_number) {
-      for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) last_picture[y][x] = f.index_at(x, y);
+      last_picture = mxtest::shown_picture(f);
       last_number = f.number;
     }
     if (f.completed_at >= hour && last_number != 0) pressed = m().inject_key(0x1C0D);
@@ -199,7 +145,7 @@ TEST_F(LongRun, AnHourOfTheDemoKeepsCountTimeAndPath) {
   ASSERT_TRUE(flipped);
   ASSERT_NE(last_number, 0u);
   uint64_t step = last_number - first_flip_frame;
-  Position p = ball_at(step);
+  mxtest::BallPosition p = mxtest::demo_ball_at(step);
   Picture want = expected(p);
   int wrong = 0;
   for (int y = 0; y < 200; ++y)
