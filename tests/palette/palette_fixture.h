@@ -113,14 +113,6 @@ class PaletteTest : public mxtest::SimTest {
     return {e[0], e[1], e[2]};
   }
   bool in_retrace(sim::Time t) { return (m().vga().input_status(t) & 0x08) != 0; }
-  void start_log() {
-    m().clear_port_log();
-    m().set_port_logging(true);
-  }
-  std::vector<sim::PortAccess> stop_log() {
-    m().set_port_logging(false);
-    return m().port_log();
-  }
   // The retrace timer running, past its first interrupt (which falls anywhere in the frame).
   void install_timer() {
     mx_vsync_install(1);

@@ -19,6 +19,15 @@ class SimTest : public ::testing::Test {
     reset_library_records();
   }
   sim::Machine& m() { return sim::machine(); }
+  // The port accesses the code between the two makes, from an empty log.
+  void start_log() {
+    m().clear_port_log();
+    m().set_port_logging(true);
+  }
+  std::vector<sim::PortAccess> stop_log() {
+    m().set_port_logging(false);
+    return m().port_log();
+  }
 };
 
 // Port writes of the log, optionally only those to one port.

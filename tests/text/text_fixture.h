@@ -74,14 +74,6 @@ class TextTest : public mxtest::SimTest {
     if (bad == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << bad << " pixels differ:" << where;
   }
-  void start_log() {
-    m().clear_port_log();
-    m().set_port_logging(true);
-  }
-  std::vector<sim::PortAccess> stop_log() {
-    m().set_port_logging(false);
-    return m().port_log();
-  }
 };
 
 }  // namespace texttest
