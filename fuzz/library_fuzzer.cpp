@@ -29,6 +29,7 @@
 #include "palette/palette.h"
 #include "platform/sim/machine.h"
 #include "tests/support/library_reset.h"
+#include "tests/support/temp_folder.h"
 #include "text/text.h"
 #include "vsync/vsync.h"
 
@@ -785,7 +786,7 @@ void Session::fades() {
 // Image files of arbitrary bytes (behind a planar image file's or a PCX's header now and then),
 // read into an arbitrary layout: whatever the file, only the image's own rectangle is written.
 void Session::image_files() {
-  static const std::string path = "/tmp/mx-fuzz-image-" + std::to_string(getpid());
+  static const std::string path = mxtest::temp_base() + "/mx-fuzz-image-" + std::to_string(getpid());
   std::vector<uint8_t> bytes;
   int kind = in_.range(0, 2);
   if (kind == 1) {

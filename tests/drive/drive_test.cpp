@@ -16,6 +16,7 @@
 
 #include "tests/drive/library_file_user.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -44,9 +45,8 @@ class Drive : public mxtest::SimTest {
  protected:
   void SetUp() override {
     mxtest::SimTest::SetUp();
-    char tmpl[] = "/tmp/mx-drive-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    top_ = tmpl;
+    top_ = mxtest::make_temp_folder("mx-drive-");
+    ASSERT_FALSE(top_.empty()) << "no temporary folder in " << mxtest::temp_base();
     c_ = top_ + "/c";
     ASSERT_EQ(::mkdir(c_.c_str(), 0755), 0);
     ASSERT_EQ(::mkdir((c_ + "/Sub").c_str(), 0755), 0);

@@ -13,15 +13,15 @@
 
 #include "tests/dos/files_report.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 class FilesReport : public mxtest::SimTest {};
 
 TEST_F(FilesReport, TheCLibrarysFileCallsGiveWhatTheyGiveUnderDos) {
-  char tmpl[] = "/tmp/mx-files-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  std::string c = tmpl;
+  std::string c = mxtest::make_temp_folder("mx-files-");
+  ASSERT_FALSE(c.empty()) << "no temporary folder in " << mxtest::temp_base();
   ASSERT_EQ(::mkdir((c + "/SUB").c_str(), 0755), 0);
   std::string data;
   for (int i = 0; i < 300; ++i) data += static_cast<char>((7 * i + 3) & 255);

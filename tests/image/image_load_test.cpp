@@ -13,6 +13,7 @@
 #include "palette/palette.h"
 #include "tests/draw/draw_fixture.h"
 #include "tests/image/image_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -25,9 +26,8 @@ class ImageTest : public DrawTest {
  protected:
   void SetUp() override {
     DrawTest::SetUp();
-    char dir[] = "/tmp/mx-image-test-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    dir_ = mxtest::make_temp_folder("mx-image-test-");
+    ASSERT_FALSE(dir_.empty()) << "no temporary folder in " << mxtest::temp_base();
   }
   void TearDown() override {
     if (DIR* d = opendir(dir_.c_str())) {
