@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The runner's faults: SIGINT, SIGTERM, SIGHUP and SIGQUIT to the headless and the windowed
 # runner at random moments (start-up, frame loop, shutdown), and an output path that cannot be
-# written. Every case
-# must end on its own within a few seconds, without a crash or a sanitizer report, through the
-# program's own shutdown (its report printed: the timer was given back before it), leaving any
-# picture it wrote whole.
+# written. Every case must end on its own within a few seconds, without a crash or a sanitizer
+# report, through the program's own shutdown (its report printed: the timer was given back
+# before it), leaving any picture it wrote whole. The cases are independent runners, each in a
+# folder of its own: they run several at a time, their moments drawn beforehand, in a fixed
+# order, from the seed, so that a seed gives the same moments however the runs interleave.
 #
-#   runner_faults.sh PATH_TO_MXDEMO
+#   runner_faults.sh PATH_TO_MXDEMO [SEED]
 #
 # Skipped (exit 77, which CTest shows as skipped) while the runner does not exist.
 #
@@ -16,7 +17,9 @@
 #                    and {png}; default "--headless --seconds {seconds} --gif {gif} --png {png}"
 #   MXDEMO_WINDOWED  arguments for a windowed run of {seconds} virtual seconds (paced to the
 #                    refresh rate, on an Xvfb of the script's own); default "--seconds {seconds}"
-#   RUNNER_SEED      seed of the random moments (default: the time); printed, for a rerun
+#   RUNNER_SEED      seed of the random moments, as the second argument does (default 1); every
+#                    failure names it, for a rerun with the same moments
+#   RUNNER_JOBS      cases run at a time (default 8)
 set -u
 # Job control: background jobs then start with SIGINT at its default instead of ignored, so a
 # signal sent in the instant after the runner is started cannot be discarded before it runs.
@@ -33,19 +36,21 @@ runner_exe=$(readlink -f "$runner")
 
 headless=${MXDEMO_HEADLESS:-"--headless --seconds {seconds} --gif {gif} --png {png}"}
 windowed=${MXDEMO_WINDOWED:-"--seconds {seconds}"}
-seed=${RUNNER_SEED:-$(date +%s)}
+seed=${2:-${RUNNER_SEED:-1}}
+case $seed in '' | *[!0-9]*) echo "runner_faults.sh: the seed must be a whole number, not \"$seed\"" >&2; exit 2 ;; esac
 RANDOM=$seed
+jobs=${RUNNER_JOBS:-8}
 work=$(mktemp -d)
 xvfb=""
 trap 'rm -rf "$work"; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null' EXIT
 
 # The windowed runs need an X server: one of our own, on a display number it picks itself.
-command -v Xvfb >/dev/null || { echo "FAIL: Xvfb is missing (scripts/setup-deps.sh installs it)"; exit 1; }
+command -v Xvfb >/dev/null || { echo "FAIL (seed $seed): Xvfb is missing (scripts/setup-deps.sh installs it)"; exit 1; }
 mkfifo "$work/displayfd"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/displayfd" >/dev/null 2>&1 &
 xvfb=$!
 if ! read -r -t 15 display_number <"$work/displayfd"; then
-  echo "FAIL: Xvfb did not start"
+  echo "FAIL (seed $seed): Xvfb did not start"
   exit 1
 fi
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
@@ -54,7 +59,7 @@ cases=0
 echo "runner: $runner, seed $seed"
 
 fail() {
-  echo "FAIL: $*"
+  echo "FAIL (seed $seed): $*"
   failures=$((failures + 1))
 }
 
@@ -148,8 +153,7 @@ run_case() {  # mode signal delay seconds limit dir ready second
 # moment: start-up, frame-loop, shutdown (one signal about when the runner ends by itself), or
 # second-signal (a second one 10 to 90 ms after the first, which may end the runner at once).
 judge() {  # name dir moment
-  local name=$1 dir=$2 moment=$3
-  cases=$((cases + 1))
+  local name=$1 dir=$2 moment=$3 failures_before=$failures
   if [ "$status" = 999 ]; then
     fail "$name: still running 5 s after the signal (killed)"
     cat "$dir/stuck" 2>/dev/null
@@ -189,8 +193,8 @@ judge() {  # name dir moment
   for f in "$dir"/out.png "$dir"/out.gif; do
     picture_whole "$f" || fail "$name: $(basename "$f") written only in part"
   done
-  if ls "$dir" | grep -q "\.part$"; then fail "$name: a part file was left behind"; fi
-  echo "ok   $name: status $status, report $report"
+  if ls "$dir" | grep -v "^result\.part$" | grep -q "\.part$"; then fail "$name: a part file was left behind"; fi
+  [ "$failures" = "$failures_before" ] && echo "ok   $name: status $status, report $report"
 }
 
 # How long a short run of each mode lasts on this machine from the moment its handlers are in,
@@ -210,7 +214,12 @@ duration_of() {  # mode
 # windowed one runs in real time. Start-up: within 90 ms of the runner's exec, where the signal
 # meets either its default action (the handlers are not in yet: nothing is written then) or the
 # handlers. The other moments count from the handlers being in, so that a slow start on a
-# loaded machine does not turn them into start-up cases: frame loop 1 to 3 s on.
+# loaded machine does not turn them into start-up cases: frame loop 0.3 to 1.2 s on, well past
+# the demo's set-up (a few frames of the program's time).
+#
+# Every case is drawn first, in this order, each a line of its parameters; then they run.
+cases_file="$work/cases"
+: >"$cases_file"
 for mode in headless windowed; do
   took=$(duration_of "$mode")
   echo "     a short $mode run ($(short_seconds "$mode") virtual s) takes $took s here"
@@ -221,34 +230,46 @@ for mode in headless windowed; do
     for moment in start-up frame-loop shutdown second-signal; do
       for repeat in $repeats; do
         seconds=3600
-        second=""
+        second=-
         case $moment in
           start-up) delay=0.0$((RANDOM % 10)) ;;
-          frame-loop) delay=$((1 + RANDOM % 2)).$((RANDOM % 10)) ;;
+          frame-loop) delay=$(awk -v r=$((RANDOM % 10)) 'BEGIN { printf "%.1f", 0.3 + r / 10 }') ;;
           shutdown)
             seconds=$(short_seconds "$mode")
             delay=$(awk -v t="$took" -v r=$((RANDOM % 20)) 'BEGIN { printf "%.2f", t * (0.88 + r / 100) }') ;;
           second-signal)
-            delay=$((1 + RANDOM % 2)).$((RANDOM % 10))
+            delay=$(awk -v r=$((RANDOM % 10)) 'BEGIN { printf "%.1f", 0.3 + r / 10 }')
             second=0.0$((1 + RANDOM % 9)) ;;
         esac
-        dir="$work/$mode-$signal-$moment-$repeat"
-        name="$mode SIG$signal at $moment (${delay} s${second:+, again ${second} s later})"
-        ready_sign=handlers
-        [ "$moment" = start-up ] && ready_sign="exec"
-        run_case "$mode" "$signal" "$delay" "$seconds" 5 "$dir" "$ready_sign" "$second"
-        judge "$name" "$dir" "$moment"
+        echo "$mode $signal $moment $repeat $delay $seconds $second" >>"$cases_file"
       done
     done
   done
 done
+
+# One case: the runner started, signalled and judged; what it says goes to its folder's result.
+one_case() {  # mode signal moment repeat delay seconds second
+  local mode=$1 signal=$2 moment=$3 repeat=$4 delay=$5 seconds=$6 second=$7
+  [ "$second" = - ] && second=""
+  local dir="$work/$mode-$signal-$moment-$repeat"
+  local name="$mode SIG$signal at $moment (${delay} s${second:+, again ${second} s later})"
+  local ready_sign=handlers
+  [ "$moment" = start-up ] && ready_sign="exec"
+  mkdir -p "$dir"
+  {
+    run_case "$mode" "$signal" "$delay" "$seconds" 5 "$dir" "$ready_sign" "$second"
+    judge "$name" "$dir" "$moment"
+  } >"$dir/result.part" 2>&1
+  mv "$dir/result.part" "$dir/result"
+}
 
 # Outputs that cannot be written, even by root: a folder that does not exist, a "folder" that
 # is a file, and a GIF that opens but takes no byte (the full device; the PNG beside it is still
 # written, and the run fails for the GIF alone).
 touch "$work/a-file"
 mkdir -p "$work/full" && ln -sf /dev/full "$work/full/out.gif"
-for target in "$work/missing/folder" "$work/a-file" "$work/full"; do
+unwritable_case() {  # target
+  local target=$1 dir a pid waited status name
   dir="$work/unwritable-$(basename "$target")"
   mkdir -p "$dir"
   a=$(args_for headless 2 "$target")
@@ -258,20 +279,65 @@ for target in "$work/missing/folder" "$work/a-file" "$work/full"; do
   waited=0
   while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 300 ]; do sleep 0.1; waited=$((waited + 1)); done
   if kill -0 "$pid" 2>/dev/null; then kill -s KILL "$pid"; wait "$pid" 2>/dev/null; status=999; else wait "$pid"; status=$?; fi
-  cases=$((cases + 1))
   name="output into $target"
-  if [ "$status" = 999 ]; then
-    fail "$name: still running after 30 s"
-  elif [ "$status" = 0 ]; then
-    fail "$name: reported success"
-  elif [ "$status" -ge 128 ]; then
-    fail "$name: ended by signal $((status - 128))"
-  elif [ ! -s "$dir/stderr" ]; then
-    fail "$name: failed without saying why"
-  else
-    echo "ok   $name: status $status, \"$(head -n 1 "$dir/stderr")\""
+  {
+    if [ "$status" = 999 ]; then
+      fail "$name: still running after 30 s"
+    elif [ "$status" = 0 ]; then
+      fail "$name: reported success"
+    elif [ "$status" -ge 128 ]; then
+      fail "$name: ended by signal $((status - 128))"
+    elif [ ! -s "$dir/stderr" ]; then
+      fail "$name: failed without saying why"
+    else
+      echo "ok   $name: status $status, \"$(head -n 1 "$dir/stderr")\""
+    fi
+  } >"$dir/result.part"
+  mv "$dir/result.part" "$dir/result"
+}
+
+# At most $jobs cases at a time, each a job of its own (job control is on: see `set -m` above),
+# with nothing of the list on its standard input. Only the cases are waited for: Xvfb runs on.
+case_pids=()
+throttle() {
+  local live=() p
+  while :; do
+    live=()
+    for p in "${case_pids[@]}"; do kill -0 "$p" 2>/dev/null && live+=("$p"); done
+    [ "${#live[@]}" -lt "$jobs" ] && break
+    wait -n "${live[@]}"
+  done
+}
+while read -r c_mode c_signal c_moment c_repeat c_delay c_seconds c_second; do
+  throttle
+  one_case "$c_mode" "$c_signal" "$c_moment" "$c_repeat" "$c_delay" "$c_seconds" "$c_second" </dev/null &
+  case_pids+=($!)
+done <"$cases_file"
+for target in "$work/missing/folder" "$work/a-file" "$work/full"; do
+  throttle
+  unwritable_case "$target" </dev/null &
+  case_pids+=($!)
+done
+wait "${case_pids[@]}"
+
+# The results in the order the cases were drawn.
+results=()
+while read -r c_mode c_signal c_moment c_repeat _; do
+  results+=("$work/$c_mode-$c_signal-$c_moment-$c_repeat/result")
+done <"$cases_file"
+for target in "$work/missing/folder" "$work/a-file" "$work/full"; do
+  results+=("$work/unwritable-$(basename "$target")/result")
+done
+for r in "${results[@]}"; do
+  cases=$((cases + 1))
+  if [ ! -f "$r" ]; then
+    fail "$(basename "$(dirname "$r")"): the case left no result"
+    continue
   fi
+  cat "$r"
+  grep -q "^FAIL" "$r" && failures=$((failures + 1))
 done
 
 echo "$cases runner cases, $failures failures (seed $seed)"
+[ "$failures" = 0 ] || echo "rerun these moments with: RUNNER_SEED=$seed bash $0 $runner"
 [ "$failures" = 0 ]
