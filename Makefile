@@ -9,7 +9,7 @@ FUZZ_TIME ?= 3600
 FUZZ_SMOKE_TIME ?= 60
 FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: all setup build build-sanitize dos web test test-plain test-sanitize test-dos test-web test-package test-fuzz fuzz-build fuzz run bench clean
+.PHONY: all setup build build-sanitize dos web test test-plain test-sanitize test-dos test-web test-package test-fuzz fuzz-build fuzz web-deps run bench clean
 
 all: build
 
@@ -49,14 +49,20 @@ test-sanitize: build-sanitize
 test-dos: build dos
 	bash tests/dos/run_dosbox.sh build/dos build
 
+# puppeteer-core for the page checks, as tests/web/package-lock.json pins it (integrity-checked),
+# into tests/web/node_modules; again only when the lock file has changed since.
+web-deps: setup
+	@if [ ! -f tests/web/node_modules/.package-lock.json ] || [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then \
+	  echo "npm ci in tests/web"; cd tests/web && npm ci --no-audit --no-fund --ignore-scripts; fi
+
 # Each page opened from the file system in headless Chromium (skipped, saying so, where it cannot start).
-test-web: web
+test-web: web web-deps
 	node tests/web/check_pages.js build/web
 
 # A program of one's own from outside the tree: the package installed to a temporary prefix,
 # examples/hello built against it (CMake and pkg-config), run headless and as HELLO.COM in
 # DOSBox, the two pictures held against each other (kept in build/hello-check/).
-test-package: build dos
+test-package: build dos web-deps
 	bash tests/package/outside_build.sh build
 
 # The library fuzzer (fuzz/): clang with libFuzzer, AddressSanitizer and UBSan, in build-fuzz/.

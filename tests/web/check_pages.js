@@ -9,7 +9,7 @@
 
 const path = require('path');
 const fs = require('fs');
-const { Browser, findChromium } = require('./cdp_browser');
+const { findChromium, launchBrowser, evaluate, newPage, openFile, screenshot: takeScreenshot } = require('./browser');
 
 // In the page: the canvas's pixels summed up as the checks need them. Red is what the demo's
 // band of colours 16 to 31 shows once the retrace routine has loaded it.
@@ -272,10 +272,9 @@ function lastFrameProblems(end) {
 async function openPage(browser, dir, name) {
   const file = path.resolve(dir, name + '.html');
   if (!fs.existsSync(file)) throw new Error(`${file} is missing`);
-  const page = await browser.newPage();
-  await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
-  await page.open('file://' + file);
-  page.state = () => page.evaluate('Module.mxPage.stats');
+  const page = await newPage(browser);
+  await openFile(page, file);
+  page.state = () => evaluate(page, 'Module.mxPage.stats');
   return page;
 }
 
@@ -306,7 +305,7 @@ async function checkProgram(browser, dir, name, check, screenshot) {
   }
   let picture;
   for (let look = 0; look < 20; ++look) {
-    picture = await page.evaluate(`(${check.picture})()`);
+    picture = await evaluate(page, `(${check.picture})()`);
     if (check.settled(picture)) break;
     await sleep(150);
   }
@@ -328,25 +327,25 @@ async function checkProgram(browser, dir, name, check, screenshot) {
   }
   if (running.error) problems.push(`the virtual PC stopped: ${running.error}`);
   if (running.ended) problems.push('the program ended before a key was pressed');
-  if (screenshot) await page.screenshot(screenshot, 'main');
+  if (screenshot) await takeScreenshot(page, screenshot, 'main');
 
-  const focused = await page.evaluate("document.activeElement === document.getElementById('screen')");
+  const focused = await evaluate(page, "document.activeElement === document.getElementById('screen')");
   if (!focused) problems.push('the canvas does not have the keyboard when the page opens');
-  await page.pressKey('Escape', 'Escape', 27);
+  await page.keyboard.press('Escape');
   const end = await waitForEnd(page, 10000);
-  const output = await page.evaluate("document.getElementById('output').value");
+  const output = await evaluate(page, "document.getElementById('output').value");
   if (end.error) problems.push(`the virtual PC stopped: ${end.error}`);
   else if (!end.ended) problems.push('the program did not end within 10 s of the key');
   else {
     if (end.exitStatus !== 0) problems.push(`exit status ${end.exitStatus}`);
     if (!check.report.test(output)) problems.push(`the text area holds ${JSON.stringify(output)}, not the report`);
-    problems.push(...check.ended(await page.evaluate(`(${check.picture})()`)).map((p) => `at the end: ${p}`));
+    problems.push(...check.ended(await evaluate(page, `(${check.picture})()`)).map((p) => `at the end: ${p}`));
     problems.push(...lastFrameProblems(end).map((p) => `at the end: ${p}`));
   }
-  if (problems.length && page.console.length) problems.push('the page said:\n    ' + page.console.join('\n    '));
+  if (problems.length && page.said.length) problems.push('the page said:\n    ' + page.said.join('\n    '));
   console.log(`${name}: ${problems.length ? 'FAILED' : 'ok'} (${running.framesShown} frames shown in ${running.animationFrames} animation frames, ` +
               `${(running.virtualMs / 1000).toFixed(2)} virtual s when checked, ${ratio.toFixed(3)} virtual s per s, ${(running.lostMs / 1000).toFixed(2)} s lost; report ${JSON.stringify(output)})`);
-  await page.send('Page.close').catch(() => {});
+  await page.close().catch(() => {});
   return problems.map((p) => `${name}: ${p}`);
 }
 
@@ -355,8 +354,8 @@ async function checkProgram(browser, dir, name, check, screenshot) {
 async function checkExit(browser, dir) {
   const page = await openPage(browser, dir, 'exits_midway');
   const end = await waitForEnd(page, 10000);
-  const output = await page.evaluate("document.getElementById('output').value");
-  const status = await page.evaluate("document.getElementById('status').textContent");
+  const output = await evaluate(page, "document.getElementById('output').value");
+  const status = await evaluate(page, "document.getElementById('status').textContent");
   const problems = [];
   if (end.error) problems.push(`the virtual PC stopped: ${end.error}`);
   else if (!end.ended) problems.push('the page does not show the end of a program that called exit()');
@@ -366,9 +365,9 @@ async function checkExit(browser, dir) {
     problems.push(...lastFrameProblems(end));
   }
   if (output !== 'exits_midway: leaving through exit\n') problems.push(`the text area holds ${JSON.stringify(output)}`);
-  if (problems.length && page.console.length) problems.push('the page said:\n    ' + page.console.join('\n    '));
+  if (problems.length && page.said.length) problems.push('the page said:\n    ' + page.said.join('\n    '));
   console.log(`exits_midway: ${problems.length ? 'FAILED' : 'ok'} (${end.framesShown} frames drawn before exit(${end.exitStatus}))`);
-  await page.send('Page.close').catch(() => {});
+  await page.close().catch(() => {});
   return problems.map((p) => `exits_midway: ${p}`);
 }
 
@@ -376,14 +375,14 @@ async function checkExit(browser, dir) {
 async function checkDrive(browser, dir) {
   const page = await openPage(browser, dir, 'drive_files');
   const end = await waitForEnd(page, 10000);
-  const output = await page.evaluate("document.getElementById('output').value");
+  const output = await evaluate(page, "document.getElementById('output').value");
   const expected = 'read back: kept\nwritten outside the drive: no\nremoved: 0, then there: no\n';
   const problems = [];
   if (!end.ended || end.exitStatus !== 0) problems.push(`did not end with status 0: ${JSON.stringify(end)}`);
   if (output !== expected) problems.push(`the text area holds ${JSON.stringify(output)}, not ${JSON.stringify(expected)}`);
-  if (problems.length && page.console.length) problems.push('the page said:\n    ' + page.console.join('\n    '));
+  if (problems.length && page.said.length) problems.push('the page said:\n    ' + page.said.join('\n    '));
   console.log(`drive_files: ${problems.length ? 'FAILED' : 'ok'}`);
-  await page.send('Page.close').catch(() => {});
+  await page.close().catch(() => {});
   return problems.map((p) => `drive_files: ${p}`);
 }
 
@@ -415,7 +414,7 @@ async function main() {
   }
   let browser;
   try {
-    browser = await Browser.launch(chromium);
+    browser = await launchBrowser(chromium);
   } catch (e) {
     console.log(`SKIPPED: the web pages were not checked: ${chromium} cannot start: ${e.message}`);
     return 0;
