@@ -99,15 +99,26 @@ TEST_F(DrawTest, MirroredPutAtX11CoversPixels0To11) {
   }
 }
 
+// Rows of 19 bytes a block, so that the stores go as whole 8-byte blocks and a tail: colour 0
+// in every third column of each block, and in one whole block row of 8.
 TEST_F(DrawTest, MaskedPutLeavesThePageUnderColourZero) {
-  Bitmap b(2, 1);
-  for (int i = 2; i < 10; ++i) b.bytes[i] = i % 2 ? 0 : 0x50;  // bitmap pixels 0, 1, 2, 3 are 50h and 4 .. 7 are 0
-  mx_fill_rect(60, 0, 68, 1, 0, 0x77);
+  const int w = 19, h = 2;
+  Bitmap b(w, h);
+  auto colour = [](int bx, int r) {
+    const int column = bx >> 2;
+    if (column % 3 == 1 || (r == 1 && column >= 8 && column < 16)) return 0;
+    return 0x40 + (bx & 0x3F);
+  };
+  for (int r = 0; r < h; ++r)
+    for (int bx = 0; bx < 4 * w; ++bx) b.bytes[2 + (bx & 3) * w * h + r * w + (bx >> 2)] = static_cast<uint8_t>(colour(bx, r));
+  mx_fill_rect(60, 0, 60 + 4 * w, h, 0, 0x77);
   mx_put_masked_bitmap(60, 0, 0, b.get());
-  for (int x = 60; x < 64; ++x) EXPECT_EQ(pixel(0, x, 0), 0x50);
-  for (int x = 64; x < 68; ++x) EXPECT_EQ(pixel(0, x, 0), 0x77);
+  for (int r = 0; r < h; ++r)
+    for (int bx = 0; bx < 4 * w; ++bx)
+      ASSERT_EQ(pixel(0, 60 + bx, r), colour(bx, r) != 0 ? colour(bx, r) : 0x77) << "bitmap pixel " << bx << ", " << r;
   mx_put_bitmap(60, 0, 0, b.get());
-  for (int x = 64; x < 68; ++x) EXPECT_EQ(pixel(0, x, 0), 0x00);
+  for (int r = 0; r < h; ++r)
+    for (int bx = 0; bx < 4 * w; ++bx) ASSERT_EQ(pixel(0, 60 + bx, r), colour(bx, r)) << "bitmap pixel " << bx << ", " << r;
 }
 
 TEST_F(DrawTest, PutOffThePageWrapsInsideThePlane) {

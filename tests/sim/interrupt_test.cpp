@@ -2,6 +2,7 @@
 // it and nothing is in service, the BIOS handler counts ticks and sends the end of interrupt.
 #include <gtest/gtest.h>
 
+#include "platform/sim/pic.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -51,6 +52,30 @@ TEST_F(Interrupts, NoFurtherInterruptUntilTheEndOfInterrupt) {
   hw_out8(0x20, 0x20);  // non-specific EOI: the request that waited is taken at once
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(m().pic().irr() & 1, 0);
+}
+
+// A request of higher priority is taken while a lower one is in service; the non-specific end of
+// interrupt then ends the higher one, the one whose handler is running, and a specific one ends
+// the level it names.
+TEST(Pic, EndsOfInterruptEndTheHighestPriorityInServiceFirst) {
+  sim::Pic pic;
+  pic.reset();
+  pic.raise(3);
+  EXPECT_EQ(pic.acknowledge(), 3);
+  pic.raise(1);
+  EXPECT_EQ(pic.acknowledge(), 1);  // nested above IRQ 3
+  pic.raise(0);
+  EXPECT_EQ(pic.acknowledge(), 0);
+  EXPECT_EQ(pic.isr(), 0x0B);
+  pic.raise(2);
+  EXPECT_EQ(pic.deliverable(), -1);  // below what is in service
+  pic.write(0x20, 0x20);
+  EXPECT_EQ(pic.isr(), 0x0A);
+  pic.write(0x20, 0x20);
+  EXPECT_EQ(pic.isr(), 0x08);
+  EXPECT_EQ(pic.deliverable(), 2);  // above IRQ 3, which is still in service
+  pic.write(0x20, 0x63);  // specific: IRQ 3
+  EXPECT_EQ(pic.isr(), 0x00);
 }
 
 TEST_F(Interrupts, BiosHandlerKeepsEighteenPointTwoTicksPerSecond) {

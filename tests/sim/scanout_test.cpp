@@ -78,15 +78,21 @@ TEST_F(Scanout, ChainFourModeShowsTheWindowLinearly) {
   EXPECT_EQ(wrong, 0);
 }
 
+// Maximum Scan Line: a row lasts (bits 0-4) + 1 scan lines, twice that with the doubling bit 7
+// (bit 6 is Line Compare's bit 9, set as in mode 13h). Each row shows the next 80 bytes.
 TEST_F(Scanout, MaximumScanLineDecidesHowManyLinesARowTakes) {
-  hw_out16(0x3D4, 0x4009);  // each row once: 400 rows
-  const sim::Frame& f = next_whole_frame();
-  ASSERT_EQ(f.height, 400u);
-  EXPECT_EQ(f.index_at(0, 399), expected(399 * 80, 0, 0));
-  hw_out16(0x3D4, 0x4309);  // each row four times: 100 rows
-  const sim::Frame& g = next_whole_frame();
-  ASSERT_EQ(g.height, 100u);
-  EXPECT_EQ(g.index_at(5, 99), expected(99 * 80, 5, 0));
+  struct Case {
+    uint8_t max_scan_line;
+    uint32_t rows;
+  };
+  const Case cases[] = {{0x40, 400}, {0x43, 100}, {0xC0, 200}, {0xC1, 100}};
+  for (const Case& c : cases) {
+    hw_out16(0x3D4, static_cast<uint16_t>(c.max_scan_line << 8 | 0x09));
+    const sim::Frame& f = next_whole_frame();
+    ASSERT_EQ(f.height, c.rows) << std::hex << int(c.max_scan_line);
+    for (uint32_t row : {1u, c.rows / 2, c.rows - 1})
+      for (uint32_t x : {0u, 5u, 319u}) EXPECT_EQ(f.index_at(x, row), expected(row * 80, x, 0)) << std::hex << int(c.max_scan_line) << std::dec << " row " << row;
+  }
 }
 
 TEST_F(Scanout, LineCompareRestartsAtZeroWithoutPanning) {

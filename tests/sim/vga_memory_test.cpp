@@ -144,17 +144,19 @@ TEST_F(VgaMemory, MaskedRowStoresAllButColourZero) {
     bool backward;
   };
   const Case cases[] = {{100, false}, {100, true}, {0xFFFE, false}, {0x0001, true}};
-  const uint8_t row[] = {5, 0, 7, 0, 0, 9};
+  // Long enough for the stores of whole 8-byte blocks and a tail after them, colour 0 in each.
+  const uint8_t row[] = {5, 0, 7, 0, 0, 9, 0, 8, 0, 3, 0, 0, 0, 0, 0, 4, 0, 0, 6, 0, 1};
+  const int n = sizeof row;
   map_mask(0x01);
   for (const Case& c : cases) {
     auto at = [&](int i) { return static_cast<uint16_t>(c.backward ? c.offset - i : c.offset + i); };
-    for (int i = 0; i < 6; ++i) m().vga().memory().plane(0)[at(i)] = 0xEE;
+    for (int i = 0; i < n; ++i) m().vga().memory().plane(0)[at(i)] = 0xEE;
     const sim::Time before = m().now();
     hw_video_write_masked8(c.offset, row, sizeof row, c.backward);
     const sim::Time masked = m().now() - before;
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(plane(0, at(i)), row[i] != 0 ? row[i] : 0xEE) << c.offset << " " << i;
+    for (int i = 0; i < n; ++i) EXPECT_EQ(plane(0, at(i)), row[i] != 0 ? row[i] : 0xEE) << c.offset << " " << i;
     const sim::Time single_start = m().now();
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < n; ++i)
       if (row[i] != 0) hw_video_write8(at(i), row[i]);
     EXPECT_EQ(masked, m().now() - single_start) << c.offset;
   }

@@ -67,6 +67,30 @@ TEST_F(VgaRegisterFiles, DacIndexAdvancesAfterEveryThirdComponent) {
   EXPECT_EQ(dac.rgb(10), 0xFFFF00FFu);  // 6-bit 63 becomes 8-bit 255
 }
 
+// A write of either index starts the component counter at red again: components sent before it
+// that did not make a whole triplet are dropped, and a read starts at the new entry's red.
+TEST_F(VgaRegisterFiles, AnIndexWriteRestartsTheComponentCounterAtRed) {
+  const auto& dac = m().vga().dac();
+  hw_out8(0x3C8, 20);
+  hw_out8(0x3C9, 11);
+  hw_out8(0x3C9, 12);  // a triplet cut short
+  hw_out8(0x3C8, 30);
+  const uint8_t colours[] = {1, 2, 3};
+  hw_out8_block(0x3C9, colours, 3);
+  EXPECT_EQ(dac.entry(30)[0], 1);
+  EXPECT_EQ(dac.entry(30)[1], 2);
+  EXPECT_EQ(dac.entry(30)[2], 3);
+  EXPECT_NE(dac.entry(20)[0], 11);  // never completed, never stored
+  hw_out8(0x3C7, 30);
+  EXPECT_EQ(hw_in8(0x3C9), 1);  // a component read, then the read index again
+  hw_out8(0x3C7, 30);
+  uint8_t back[3];
+  hw_in8_block(0x3C9, back, 3);
+  EXPECT_EQ(back[0], 1);
+  EXPECT_EQ(back[1], 2);
+  EXPECT_EQ(back[2], 3);
+}
+
 TEST_F(VgaRegisterFiles, BiosModeSetsLeaveTheStandardValuesAndPalette) {
   hw_bios_set_mode(0x13);
   const auto& r = m().vga().regs();
