@@ -83,6 +83,7 @@ TEST_F(KeyTable, BytesThatAreNoKeyLeaveTheTableAlone) {
   EXPECT_EQ(mx_key_down(MX_KEY_UP), 1);
   EXPECT_EQ(mx_key_down(MX_KEY_PAD_ENTER), 1);
   EXPECT_EQ(mx_key_down(MX_KEY_PAD_5), 1);
+  EXPECT_EQ(mx_key_pressed(MX_KEY_NUM_LOCK), 0) << "the Pause key's 45h is not Num Lock";
 }
 
 TEST_F(KeyTable, RemovalGivesTheVectorBackAndAFurtherKeyChangesNothing) {

@@ -91,7 +91,9 @@ TEST_F(Scanout, MaximumScanLineDecidesHowManyLinesARowTakes) {
     const sim::Frame& f = next_whole_frame();
     ASSERT_EQ(f.height, c.rows) << std::hex << int(c.max_scan_line);
     for (uint32_t row : {1u, c.rows / 2, c.rows - 1})
-      for (uint32_t x : {0u, 5u, 319u}) EXPECT_EQ(f.index_at(x, row), expected(row * 80, x, 0)) << std::hex << int(c.max_scan_line) << std::dec << " row " << row;
+      for (uint32_t x : {0u, 5u, 319u})
+        EXPECT_EQ(f.index_at(x, row), expected(row * 80, x, 0))
+            << std::hex << int(c.max_scan_line) << std::dec << " row " << row;
   }
 }
 
