@@ -9,7 +9,7 @@ FUZZ_TIME ?= 3600
 FUZZ_SMOKE_TIME ?= 60
 FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: all setup build build-sanitize dos web test test-plain test-sanitize test-dos test-web test-package test-fuzz fuzz-build fuzz web-deps run bench clean
+.PHONY: all setup build build-sanitize dos web test test-plain test-sanitize test-dos test-web test-package test-fuzz fuzz-build fuzz mutate web-deps run bench clean
 
 all: build
 
@@ -88,6 +88,12 @@ test-fuzz: fuzz-build
 fuzz: fuzz-build
 	$(call run_fuzzer,$(FUZZ_TIME))
 
+# Mutation checks (not part of `make test`): each fault of tests/mutations/mutations.ini put into
+# a scratch copy of the tree in build-mutate/, rebuilt and tested; fails unless every one is
+# caught. MUTATIONS=name,name tries only those.
+mutate: setup
+	python3 tests/mutations/mutate.py --jobs $(JOBS) $(if $(MUTATIONS),--only $(MUTATIONS))
+
 test: test-plain test-sanitize test-dos test-web test-package test-fuzz
 
 run: build
@@ -97,4 +103,4 @@ bench: build
 	@for b in build/bench/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz build-mutate

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ pkg-config
+  cmake make g++ pkg-config python3
   clang libclang-rt-14-dev
   libgtest-dev libbenchmark-dev
   libsdl2-dev libpng-dev libgif-dev zlib1g-dev
