@@ -17,3 +17,4 @@
 #include "text/text.h"              // fonts, characters, formatted text
 #include "keyboard/keyboard.h"      // the BIOS's keystrokes and the table of keys held down
 #include "image/image.h"            // images from files streamed into display memory
+#include "game/game.h"              // frames, sprite sets, compiled sprites, tile maps

@@ -8,8 +8,10 @@
 #include <string.h>
 
 #include "bench/dos/reference_loops.h"
+#include "examples/game/enemies.h"
 #include "display/display.h"
 #include "draw/draw.h"
+#include "game/game.h"
 #include "palette/palette.h"
 #include "platform/hw.h"
 #include "text/text.h"
@@ -238,6 +240,10 @@ const Pair pairs[] = {
     {"printf, 38 characters", [] { mx_printf(2, 120, kPage0, 20, caption); }, [] { ref_text(&caption_text); }, 8, false},
     {"put_char, 38 characters", put_caption, [] { ref_text(&caption_text); }, 8, false},
     {"palette, 60 colours", [] { mx_put_palette_raw(palette, kPaletteColours, 0); }, [] { ref_palette(&palette_load); }, 1, true},
+    // Not a hand loop here: a compiled sprite (the game example's mine, written by mximg) beside
+    // the masked put of the same bitmap, which draws the same pixels testing every byte.
+    {"compiled sprite 16 x 16, beside its masked put", [] { mx_put_compiled_sprite(151, 90, kPage0, enemies_compiled[0]); },
+     [] { mx_put_masked_bitmap(151, 90, kPage0, enemies_bitmaps[0]); }, 32, false},
 };
 
 // ---- Measuring ------------------------------------------------------------------------------

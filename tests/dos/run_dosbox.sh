@@ -479,7 +479,8 @@ fi
 # With a fixed number of cycles per millisecond DOSBox's interval timer counts instructions (and
 # the cycles it charges a port access), so each ratio is one of instruction counts. The limits
 # are what this build reaches with a margin of about 3% for the emulator's retrace timing, which
-# the palette load waits on: a routine that has slowed down shows. In thousandths.
+# the palette load waits on: a routine that has slowed down shows. In thousandths. The compiled
+# sprite is held beside the masked put of the same sprite instead: it must stay well below it.
 declare -A ratio_limit=(
   ["fill 320 x 200"]=1090
   ["fill 32 x 32"]=1150
@@ -498,6 +499,7 @@ declare -A ratio_limit=(
   ["printf, 38 characters"]=1340
   ["put_char, 38 characters"]=1280
   ["palette, 60 colours"]=1080
+  ["compiled sprite 16 x 16, beside its masked put"]=420
 )
 dir=$(prepare bench "BENCH")
 start_dosbox "$dir"

@@ -269,6 +269,15 @@ TEST_F(MximgTest, WrongInputsAndOptionsAreToldClearly) {
       {{"--name", "9lives", SUNSET_PNG, dir_ / "x.c"}, 2, "--name wants a C identifier"},
       {{"--frobnicate", SUNSET_PNG, dir_ / "X.PLI"}, 2, "--frobnicate is not known"},
       {{SUNSET_PNG}, 2, "wants an input PNG and an output file"},
+      {{"--sheet", "0x16", SUNSET_PNG, dir_ / "x.c"}, 2, "--sheet wants WxH"},
+      {{"--sheet", "16x16x", SUNSET_PNG, dir_ / "x.c"}, 2, "--sheet wants WxH"},
+      {{"--sheet", "1017x8", SUNSET_PNG, dir_ / "x.c"}, 2, "--sheet wants WxH"},
+      {{"--sheet", "16x16", SUNSET_PNG, dir_ / "X.PLI"}, 2, "write C source"},
+      {{"--frames", "2", SUNSET_PNG, dir_ / "x.c"}, 2, "--frames wants --sheet"},
+      {{"--sheet", "8x8", "--frames", "0", SUNSET_PNG, dir_ / "x.c"}, 2, "--frames wants a number from 1 to 255"},
+      {{"--phases", "3", SUNSET_PNG, dir_ / "x.c"}, 2, "--phases wants 1 or 4"},
+      {{"--sheet", "64x16", SUNSET_PNG, dir_ / "x.c"}, 1, "hold no cell of 64 x 16"},
+      {{"--sheet", "16x16", "--frames", "7", SUNSET_PNG, dir_ / "x.c"}, 1, "7 frames asked for, 6 cells there"},
   };
   for (const Case& c : cases) {
     const auto r = mximg(c.args);

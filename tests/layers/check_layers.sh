@@ -9,9 +9,10 @@ cd "$1"
 
 # Folder and level; a folder may include only folders of a lower level. draw and palette share
 # a level and so may not include each other; text draws its backgrounds with the fills, and the
-# image loaders write their lines through the drawing's plane-by-plane rows; the keyboard needs
+# image loaders write their lines through the drawing's plane-by-plane rows, the game layer draws
+# with the drawing and flips with the display; the keyboard needs
 # nothing but the platform; the demo and the examples are programs on top of it all.
-declare -A level=([vsync]=1 [keyboard]=1 [display]=2 [draw]=3 [palette]=3 [text]=4 [image]=4 [demo]=5 [examples]=5)
+declare -A level=([vsync]=1 [keyboard]=1 [display]=2 [draw]=3 [palette]=3 [text]=4 [image]=4 [game]=4 [demo]=5 [examples]=5)
 
 failures=0
 report() {

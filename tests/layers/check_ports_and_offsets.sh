@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$1"
 
 folders=()
-for f in vsync keyboard display draw palette text image demo examples; do [ -d "$f" ] && folders+=("$f"); done
+for f in vsync keyboard display draw palette text image game demo examples; do [ -d "$f" ] && folders+=("$f"); done
 
 # FILE:LINE:TEXT of the matches, comment lines left out.
 code_matching() {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "display/display.h"
+#include "game/game.h"
 #include "keyboard/keyboard.h"
 #include "text/text.h"
 #include "vsync/vsync.h"
@@ -30,6 +31,7 @@ inline void reset_library_records() {
   std::memset(&font_state, 0, sizeof font_state);  // no font until mx_text_init
   std::memset(static_cast<void*>(&keyboard_state), 0, sizeof keyboard_state);
   previous_keyboard_handler = nullptr;
+  std::memset(&frame_state, 0, sizeof frame_state);
 }
 
 }  // namespace mxtest

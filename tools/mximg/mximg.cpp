@@ -16,6 +16,7 @@
 #include "platform/host/output_file.h"
 #include "tools/mximg/png_input.h"
 #include "tools/mximg/quantise.h"
+#include "tools/mximg/sheet_source.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ constexpr uint32_t kBitmapHeight = 255;          //   and 255 lines
 constexpr uint32_t kComponentsPerLine = 16;      // bytes a line of C source
 
 const char kUsage[] =
-    "usage: mximg [--palette FILE | --colours N] [--first N] [--name NAME] INPUT.png OUTPUT\n"
+    "usage: mximg [--palette FILE | --colours N] [--first N] [--name NAME]\n"
+    "             [--sheet WxH [--frames N]] [--phases 1|4] [--compiled] INPUT.png OUTPUT\n"
     "Turns a PNG into the planar image file the library loads (OUTPUT, any name not ending in .c),\n"
     "or into C source of a PlanarBitmap and its palette (OUTPUT.c, with OUTPUT.h beside it).\n"
     "An indexed PNG keeps its indices and palette. Other PNGs (RGB, grey, with alpha) are\n"
@@ -42,6 +44,12 @@ const char kUsage[] =
     "  --first N       number the colours from palette entry N on, 0 to 255 (default 0), so that\n"
     "                  the picture's colours can share the palette with others\n"
     "  --name NAME     the C symbols' name (default: OUTPUT's file name)\n"
+    "  --sheet WxH     C source of a sprite sheet (NAME_sheet): the picture cut into cells of W x H\n"
+    "                  pixels, frames row by row from the top left (W up to 1016, H up to 255)\n"
+    "  --frames N      take the first N cells (default: every whole cell)\n"
+    "  --phases 1|4    each frame as one bitmap, or as four, one for each x mod 4 (default 1)\n"
+    "  --compiled      each frame also as a compiled sprite: code storing its opaque pixels\n"
+    "                  (the sheet options make a sheet of the whole picture without --sheet)\n"
     "  --help          this text\n";
 
 int usage_error(const std::string& why) {
@@ -170,31 +178,46 @@ bool valid_symbol(const std::string& s) {
 }
 
 void c_sources(const std::string& name, const std::string& input, uint32_t w, uint32_t h, const Indexed& image,
-               const std::string& header_name, std::string& source, std::string& header) {
-  std::vector<uint8_t> bitmap(2 + 4 * ((w + 3) / 4) * h);
-  mx_linear_to_planar(image.indices.data(), static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0,
-                      reinterpret_cast<PlanarBitmap*>(bitmap.data()));
+               const std::string& header_name, const mximg::SheetRequest* sheet, std::string& source, std::string& header) {
+  std::vector<uint8_t> bitmap(sheet != nullptr ? 2 : 2 + 4 * ((w + 3) / 4) * h);
+  if (sheet == nullptr)
+    mx_linear_to_planar(image.indices.data(), static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0,
+                        reinterpret_cast<PlanarBitmap*>(bitmap.data()));
   std::vector<uint8_t> palette;
   for (const Rgb6& c : image.palette) palette.insert(palette.end(), {c.r, c.g, c.b});
   const size_t palette_bytes = palette.empty() ? 1 : palette.size();  // C has no arrays of none
   if (palette.empty()) palette.push_back(0);
   const std::string colours = std::to_string(image.palette.size()), first = std::to_string(image.first);
-  const std::string declarations =
-      "extern const uint8_t " + name + "[" + std::to_string(bitmap.size()) + "];  /* a PlanarBitmap */\n" +
+  std::string sheet_definitions, sheet_declarations;
+  if (sheet != nullptr) mximg::sheet_sources(name, image.indices, w, *sheet, sheet_definitions, sheet_declarations);
+  const std::string palette_declarations =
       "extern const uint16_t " + name + "_first;    /* the DAC entry of the palette's first colour */\n" +
       "extern const uint16_t " + name + "_colours;  /* colours in the palette */\n" +
       "extern const uint8_t " + name + "_palette[" + std::to_string(palette_bytes) + "];  /* red, green, blue, 0 to 63 */\n";
+  const std::string declarations =
+      (sheet != nullptr ? sheet_declarations
+                        : "extern const uint8_t " + name + "[" + std::to_string(bitmap.size()) + "];  /* a PlanarBitmap */\n") +
+      palette_declarations;
   const std::string guard_open = "#ifdef __cplusplus\nextern \"C\" {\n#endif\n", guard_close = "#ifdef __cplusplus\n}\n#endif\n";
   char size_text[64];
   std::snprintf(size_text, sizeof size_text, "%u x %u pixels", w, h);
-  header = "/* " + name + ": " + size_text + " from " + input + ", written by mximg.\n" +
-           "   Draw it with (const PlanarBitmap*)" + name + "; load its colours with\n" + "   mx_put_palette_raw(" + name +
-           "_palette, " + name + "_colours, " + name + "_first). */\n#pragma once\n\n#include <stdint.h>\n\n" + guard_open +
-           declarations + guard_close;
-  source = "/* " + name + ": " + size_text + " from " + input + ", written by mximg. */\n#include \"" + header_name + "\"\n\n" +
-           guard_open + "const uint8_t " + name + "[" + std::to_string(bitmap.size()) + "] = {";
-  append_bytes(source, bitmap.data(), bitmap.size());
-  source += "};\nconst uint16_t " + name + "_first = " + first + ";\nconst uint16_t " + name + "_colours = " + colours +
+  const std::string palette_note = "load its colours with\n   mx_put_palette_raw(" + name + "_palette, " + name + "_colours, " + name +
+                                   "_first). */\n#pragma once\n\n";
+  if (sheet != nullptr) {
+    header = "/* " + name + ": a sprite sheet from " + input + " (" + size_text + "), written by mximg.\n" +
+             "   Give &" + name + "_sheet to the sprites that show it; " + palette_note + "#include \"mx.h\"\n\n" + guard_open +
+             declarations + guard_close;
+    source = "/* " + name + ": a sprite sheet from " + input + " (" + size_text + "), written by mximg. */\n#include \"" +
+             header_name + "\"\n\n" + guard_open + sheet_definitions;
+  } else {
+    header = "/* " + name + ": " + size_text + " from " + input + ", written by mximg.\n" + "   Draw it with (const PlanarBitmap*)" +
+             name + "; " + palette_note + "#include <stdint.h>\n\n" + guard_open + declarations + guard_close;
+    source = "/* " + name + ": " + size_text + " from " + input + ", written by mximg. */\n#include \"" + header_name + "\"\n\n" +
+             guard_open + "const uint8_t " + name + "[" + std::to_string(bitmap.size()) + "] = {";
+    append_bytes(source, bitmap.data(), bitmap.size());
+    source += "};\n";
+  }
+  source += "const uint16_t " + name + "_first = " + first + ";\nconst uint16_t " + name + "_colours = " + colours +
             ";\nconst uint8_t " + name + "_palette[" + std::to_string(palette_bytes) + "] = {";
   append_bytes(source, palette.data(), palette.size());
   source += "};\n" + guard_close;
@@ -205,12 +228,18 @@ void c_sources(const std::string& name, const std::string& input, uint32_t w, ui
 int main(int argc, char** argv) {
   std::string palette_path, name;
   unsigned most_colours = 0;
+  mximg::SheetRequest sheet;
+  bool sheet_asked = false, cells_given = false;
   int first = -1;
   static const option options[] = {{"palette", required_argument, nullptr, 'p'},
                                    {"colours", required_argument, nullptr, 'c'},
                                    {"colors", required_argument, nullptr, 'c'},
                                    {"first", required_argument, nullptr, 'f'},
                                    {"name", required_argument, nullptr, 'n'},
+                                   {"sheet", required_argument, nullptr, 's'},
+                                   {"frames", required_argument, nullptr, 'F'},
+                                   {"phases", required_argument, nullptr, 'P'},
+                                   {"compiled", no_argument, nullptr, 'C'},
                                    {"help", no_argument, nullptr, 'h'},
                                    {nullptr, 0, nullptr, 0}};
   opterr = 0;
@@ -241,6 +270,36 @@ int main(int argc, char** argv) {
         name = optarg;
         if (!valid_symbol(name)) return usage_error("--name wants a C identifier, not \"" + name + "\"");
         break;
+      case 's': {
+        unsigned w = 0, h = 0;
+        char tail = 0;
+        if (std::sscanf(optarg, "%ux%u%c", &w, &h, &tail) != 2 || w < 1 || w > 1016 || h < 1 || h > 255)
+          return usage_error(std::string("--sheet wants WxH, W 1 to 1016 and H 1 to 255 pixels, not \"") + optarg + "\"");
+        sheet.cell_width = w;
+        sheet.cell_height = h;
+        sheet_asked = cells_given = true;
+        break;
+      }
+      case 'F': {
+        char* end = nullptr;
+        errno = 0;
+        const long v = std::strtol(optarg, &end, 10);
+        if (errno != 0 || end == optarg || *end != 0 || v < 1 || v > 255)
+          return usage_error(std::string("--frames wants a number from 1 to 255, not \"") + optarg + "\"");
+        sheet.frames = static_cast<uint32_t>(v);
+        sheet_asked = true;
+        break;
+      }
+      case 'P':
+        if (std::strcmp(optarg, "1") != 0 && std::strcmp(optarg, "4") != 0)
+          return usage_error(std::string("--phases wants 1 or 4, not \"") + optarg + "\"");
+        sheet.phases = static_cast<unsigned>(optarg[0] - '0');
+        sheet_asked = true;
+        break;
+      case 'C':
+        sheet.compiled = true;
+        sheet_asked = true;
+        break;
       case 'h': std::fputs(kUsage, stdout); return 0;
       default:
         return usage_error(optopt != 0 ? std::string("option -") + static_cast<char>(optopt) + " is not known or wants a value"
@@ -254,6 +313,8 @@ int main(int argc, char** argv) {
   const std::string input = argv[optind], output = argv[optind + 1];
   const bool c_source = ends_with(output, ".c");
   if (name.empty()) name = symbol_from(output);
+  if (sheet_asked && !c_source) return usage_error("--sheet, --frames, --phases and --compiled write C source: OUTPUT.c");
+  if (sheet.frames != 0 && !cells_given) return usage_error("--frames wants --sheet: the size of a cell");
 
   PngImage png;
   std::string error;
@@ -265,6 +326,22 @@ int main(int argc, char** argv) {
   if (!c_source && (w > kPlanarFileSide || h > kPlanarFileSide))
     return fail(input + ": " + std::to_string(w) + " x " + std::to_string(h) +
                 " pixels do not fit a planar image file (at most 65535 x 65535)");
+
+  if (sheet_asked) {
+    if (!cells_given) {
+      sheet.cell_width = w;
+      sheet.cell_height = h;
+    }
+    if (sheet.cell_width > 1016 || sheet.cell_height > 255)
+      return fail(input + ": " + std::to_string(w) + " x " + std::to_string(h) + " pixels: a frame is at most 1016 x 255 pixels");
+    const uint32_t cells = (w / sheet.cell_width) * (h / sheet.cell_height);
+    if (cells == 0)
+      return fail(input + ": " + std::to_string(w) + " x " + std::to_string(h) + " pixels hold no cell of " +
+                  std::to_string(sheet.cell_width) + " x " + std::to_string(sheet.cell_height));
+    if (sheet.frames == 0) sheet.frames = cells > 255 ? 255 : cells;
+    if (sheet.frames > cells)
+      return fail(input + ": " + std::to_string(sheet.frames) + " frames asked for, " + std::to_string(cells) + " cells there");
+  }
 
   Indexed image;
   if (png.indexed && palette_path.empty() && most_colours == 0 && first < 0) {
@@ -313,7 +390,7 @@ int main(int argc, char** argv) {
   const std::string header_name = header_path.substr(header_path.find_last_of('/') == std::string::npos ? 0 : header_path.find_last_of('/') + 1);
   std::string source, header;
   c_sources(name, input.substr(input.find_last_of('/') == std::string::npos ? 0 : input.find_last_of('/') + 1), w, h, image,
-            header_name, source, header);
+            header_name, sheet_asked ? &sheet : nullptr, source, header);
   if (!write_whole(header_path, header, error) || !write_whole(output, source, error)) return fail(error);
   return 0;
 }
