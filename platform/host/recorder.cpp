@@ -159,7 +159,7 @@ void Recorder::add(const sim::Frame& f) {
     gif_.abandon();  // its room on the disk goes back to the other outputs now
   }
   if (!frames_dir_.empty() && frames_failure_.empty()) write_numbered(f);
-  last_ = &f;  // the virtual PC keeps it until it has finished the next frame
+  last_ = &f;  // the frame queue keeps it until the next frame is taken
   ++frames_;
 }
 

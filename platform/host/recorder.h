@@ -31,8 +31,8 @@ class Recorder {
   bool active() const { return active_; }
 
   // One displayed frame. An output that fails stops there, and only that one. The frame is not
-  // copied: the virtual PC's double buffer holds it until the frame after it is finished, and
-  // every frame is added until stop().
+  // copied: the virtual PC's frame queue holds it until the frame after it is taken, and every
+  // frame taken is added until stop().
   void add(const sim::Frame& frame);
   // No more frames are added: the last one is kept for the PNG (once, not at every frame).
   void stop();

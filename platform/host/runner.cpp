@@ -48,54 +48,78 @@ void hold_closed_standard_descriptors() {
   }
 }
 
-// Everything that happens at the end of a displayed frame: recording, showing, pacing, the keys
-// typed in the window, and the ways a run is asked to end.
-class FrameHost {
+// The runner's front-end service: everything the runner does while the program runs, in the one
+// place the virtual PC calls between platform operations (sim::FrontEnd), never from inside a
+// chip. For each frame finished since the last call, in order: recording, showing and pacing,
+// the keys typed in the window, the signals, the run's limits. Input of other kinds and other
+// window keys belong here too.
+class FrontEndService : public sim::FrontEnd {
  public:
-  FrameHost(const std::string& name, const host::RunnerOptions& o, host::Recorder& rec, host::Window* window,
-            std::function<void(int)> end_run)
+  FrontEndService(const std::string& name, const host::RunnerOptions& o, host::Recorder& rec, host::Window* window,
+                  std::function<void(int)> end_run)
       : name_(name), rec_(rec), window_(window), frames_limit_(o.frames), timeout_seconds_(o.timeout),
         end_run_(std::move(end_run)) {
     if (o.seconds > 0) seconds_limit_ = virtual_time(o.seconds);
     if (o.timeout > 0) timeout_ = virtual_time(o.timeout);
   }
 
-  void on_frame(const sim::Frame& f) {
-    sim::Machine& m = sim::machine();
-    ++frames_;
+  void serve() override {
+    sim::FrameQueue& frames = sim::machine().vga().frame_queue();
+    while (const sim::Frame* f = frames.take()) {
+      ++frames_;
+      show(*f);
+      if (window_) take_window_input();
+      check_signals();
+      check_limits(*f);
+    }
+  }
+
+  uint64_t frames() const { return frames_; }
+
+ private:
+  void show(const sim::Frame& f) {
     if (recording_) rec_.add(f);  // an output that fails is reported when the run is over
     if (window_) {
       pacer_.wait_for(f.completed_at);
       window_->present(f);
-      host::WindowInput in;
-      window_->poll(in);
-      for (const host::KeyEvent& k : in.keys) {
-        m.key_event(m.now(), k.code, k.extended, k.down);
-        if (k.down) stop_recording();  // the run asked for is the one up to the first key typed
-      }
-      if (in.lost) {
-        // The rest runs headless: the program still shuts down and the outputs are completed.
-        window_ = nullptr;
-        press_key("display lost", "a second Ctrl-C ends at once");
-      } else if (in.close) {
-        if (close_requested_) {
-          std::fprintf(stderr, "%s: window closed again: ending at once\n", name_.c_str());
-          host::end_at_once(130);
-        }
-        close_requested_ = true;
-        press_key("window closed", "closing it again ends at once");
-      }
     }
+  }
+
+  void take_window_input() {
+    sim::Machine& m = sim::machine();
+    host::WindowInput in;
+    window_->poll(in);
+    for (const host::KeyEvent& k : in.keys) {
+      m.key_event(m.now(), k.code, k.extended, k.down);
+      if (k.down) stop_recording();  // the run asked for is the one up to the first key typed
+    }
+    if (in.lost) {
+      // The rest runs headless: the program still shuts down and the outputs are completed.
+      window_ = nullptr;
+      press_key("display lost", "a second Ctrl-C ends at once");
+    } else if (in.close) {
+      if (close_requested_) {
+        std::fprintf(stderr, "%s: window closed again: ending at once\n", name_.c_str());
+        host::end_at_once(130);
+      }
+      close_requested_ = true;
+      press_key("window closed", "closing it again ends at once");
+    }
+  }
+
+  void check_signals() {
     int signals = host::end_requests();
-    if (signals > signals_seen_) {
-      signals_seen_ = signals;
-      int sig = host::last_end_signal();
-      if (sig == SIGINT) {
-        press_key("interrupted", "Ctrl-C again ends at once");
-      } else {
-        press_key((std::string("interrupted by ") + host::signal_name(sig)).c_str(), "a second signal ends at once");
-      }
+    if (signals <= signals_seen_) return;
+    signals_seen_ = signals;
+    int sig = host::last_end_signal();
+    if (sig == SIGINT) {
+      press_key("interrupted", "Ctrl-C again ends at once");
+    } else {
+      press_key((std::string("interrupted by ") + host::signal_name(sig)).c_str(), "a second signal ends at once");
     }
+  }
+
+  void check_limits(const sim::Frame& f) {
     if (!limit_reached_ && ((frames_limit_ && frames_ >= frames_limit_) || (seconds_limit_ && f.completed_at >= seconds_limit_))) {
       limit_reached_ = true;
       press_escape();
@@ -107,9 +131,6 @@ class FrameHost {
     }
   }
 
-  uint64_t frames() const { return frames_; }
-
- private:
   void press_key(const char* why, const char* again) {
     if (!told_) {
       std::fprintf(stderr, "%s: %s: pressing a key for the program (%s)\n", name_.c_str(), why, again);
@@ -252,6 +273,9 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
       std::fprintf(stderr, "%s: standard output: %s\n", name.c_str(), std::strerror(m.stdout_echo_error()));
       if (status == 0) status = 1;
     }
+    if (uint64_t dropped = m.vga().frame_queue().dropped())
+      std::fprintf(stderr, "%s: %llu frames were finished faster than the runner could take them, and are not in the outputs\n",
+                   name.c_str(), static_cast<unsigned long long>(dropped));
     std::vector<host::Recorder::Line> lines;
     if (!recorder.finish(lines) && status == 0) status = 1;
     for (const auto& line : lines)
@@ -259,9 +283,9 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
     return status;
   };
   // A program ended by --timeout is in the middle of its own code: the process ends from here.
-  FrameHost frame_host(name, o, recorder, window.is_open() ? &window : nullptr,
-                       [&finish](int status) { std::exit(finish(status)); });
-  m.vga().set_frame_listener([&frame_host](const sim::Frame& f) { frame_host.on_frame(f); });
+  FrontEndService front_end(name, o, recorder, window.is_open() ? &window : nullptr,
+                            [&finish](int status) { std::exit(finish(status)); });
+  m.set_front_end(&front_end);
 
   // The program's command line as a C program has it: argv[argc] is null, the strings writable.
   std::vector<std::string> words = o.program_arguments;
@@ -270,6 +294,6 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
   for (std::string& w : words) program_argv.push_back(w.data());
   program_argv.push_back(nullptr);
   int status = program(static_cast<int>(words.size()), program_argv.data());
-  m.vga().set_frame_listener(nullptr);
+  m.set_front_end(nullptr);
   return finish(status);
 }

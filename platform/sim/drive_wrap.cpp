@@ -20,6 +20,7 @@ FILE* open_on_drive(const char* path, const char* mode) {
     return nullptr;
   }
   int fd = sim::machine().dos_open(path, m);
+  sim::machine().operation_ended();
   if (fd < 0) return nullptr;
   // The descriptor already has its access, its creation, truncation and appending done.
   const char* how = m.read && m.write ? (m.append ? "a+b" : "r+b") : m.write ? (m.append ? "ab" : "wb") : "rb";
@@ -37,5 +38,9 @@ FILE* open_on_drive(const char* path, const char* mode) {
 extern "C" {
 FILE* __wrap_fopen(const char* path, const char* mode) { return open_on_drive(path, mode); }
 FILE* __wrap_fopen64(const char* path, const char* mode) { return open_on_drive(path, mode); }
-int __wrap_remove(const char* path) { return sim::machine().dos_remove(path); }
+int __wrap_remove(const char* path) {
+  int result = sim::machine().dos_remove(path);
+  sim::machine().operation_ended();
+  return result;
+}
 }

@@ -1,59 +1,135 @@
-// platform/hw.h on the virtual PC: every platform operation goes to the machine.
+// platform/hw.h on the virtual PC: every platform operation goes to the machine, and the front
+// end acts at its end (front_end.h), never inside it.
 #include "platform/hw.h"
 
 #include "platform/sim/machine.h"
 
 using sim::machine;
 
-void hw_out8(uint16_t port, uint8_t value) { machine().out8(port, value); }
-void hw_out16(uint16_t port, uint16_t value) { machine().out16(port, value); }
-uint8_t hw_in8(uint16_t port) { return machine().in8(port); }
-void hw_out8_block(uint16_t port, const uint8_t* bytes, uint16_t n) { machine().out8_block(port, bytes, n); }
-void hw_in8_block(uint16_t port, uint8_t* bytes, uint16_t n) { machine().in8_block(port, bytes, n); }
+namespace {
 
-uint8_t hw_video_read8(uint16_t offset) { return machine().video_read8(offset); }
-uint16_t hw_video_read16(uint16_t offset) { return machine().video_read16(offset); }
-void hw_video_write8(uint16_t offset, uint8_t value) { machine().video_write8(offset, value); }
-void hw_video_write16(uint16_t offset, uint16_t value) { machine().video_write16(offset, value); }
-void hw_video_fill8(uint16_t offset, uint8_t value, uint16_t n) { machine().video_fill8(offset, value, n); }
-void hw_video_fill16(uint16_t offset, uint16_t value, uint16_t n) { machine().video_fill16(offset, value, n); }
-void hw_video_move8(uint16_t dst, uint16_t src, uint16_t n, bool backward) { machine().video_move8(dst, src, n, backward); }
-void hw_video_write_block8(uint16_t offset, const uint8_t* src, uint16_t n) { machine().video_write_block8(offset, src, n); }
+inline void ended() { machine().operation_ended(); }
+
+template <class T>
+inline T ended(T result) {
+  machine().operation_ended();
+  return result;
+}
+
+}  // namespace
+
+void hw_out8(uint16_t port, uint8_t value) {
+  machine().out8(port, value);
+  ended();
+}
+void hw_out16(uint16_t port, uint16_t value) {
+  machine().out16(port, value);
+  ended();
+}
+uint8_t hw_in8(uint16_t port) { return ended(machine().in8(port)); }
+void hw_out8_block(uint16_t port, const uint8_t* bytes, uint16_t n) {
+  machine().out8_block(port, bytes, n);
+  ended();
+}
+void hw_in8_block(uint16_t port, uint8_t* bytes, uint16_t n) {
+  machine().in8_block(port, bytes, n);
+  ended();
+}
+
+uint8_t hw_video_read8(uint16_t offset) { return ended(machine().video_read8(offset)); }
+uint16_t hw_video_read16(uint16_t offset) { return ended(machine().video_read16(offset)); }
+void hw_video_write8(uint16_t offset, uint8_t value) {
+  machine().video_write8(offset, value);
+  ended();
+}
+void hw_video_write16(uint16_t offset, uint16_t value) {
+  machine().video_write16(offset, value);
+  ended();
+}
+void hw_video_fill8(uint16_t offset, uint8_t value, uint16_t n) {
+  machine().video_fill8(offset, value, n);
+  ended();
+}
+void hw_video_fill16(uint16_t offset, uint16_t value, uint16_t n) {
+  machine().video_fill16(offset, value, n);
+  ended();
+}
+void hw_video_move8(uint16_t dst, uint16_t src, uint16_t n, bool backward) {
+  machine().video_move8(dst, src, n, backward);
+  ended();
+}
+void hw_video_write_block8(uint16_t offset, const uint8_t* src, uint16_t n) {
+  machine().video_write_block8(offset, src, n);
+  ended();
+}
 void hw_video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords) {
   machine().video_write_block16(offset, src, nwords);
+  ended();
 }
 void hw_video_write_masked8(uint16_t offset, const uint8_t* src, uint16_t n, bool backward) {
   machine().video_write_masked8(offset, src, n, backward);
+  ended();
 }
-void hw_video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n) { machine().video_read_block8(dst, offset, n); }
+void hw_video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n) {
+  machine().video_read_block8(dst, offset, n);
+  ended();
+}
 void hw_video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords) {
   machine().video_read_block16(dst, offset, nwords);
+  ended();
 }
+// A row is a string instruction of its own: the front end may act between rows.
 void hw_video_write_rows16(uint16_t offset, const uint8_t* src, uint16_t nwords, uint16_t rows, uint16_t stride,
                            uint16_t line_stride) {
-  for (; rows != 0; --rows, src += stride, offset = static_cast<uint16_t>(offset + line_stride))
+  for (; rows != 0; --rows, src += stride, offset = static_cast<uint16_t>(offset + line_stride)) {
     machine().video_write_block16(offset, src, nwords);
+    ended();
+  }
 }
 void hw_video_read_rows16(uint8_t* dst, uint16_t offset, uint16_t nwords, uint16_t rows, uint16_t stride,
                           uint16_t line_stride) {
-  for (; rows != 0; --rows, dst += stride, offset = static_cast<uint16_t>(offset + line_stride))
+  for (; rows != 0; --rows, dst += stride, offset = static_cast<uint16_t>(offset + line_stride)) {
     machine().video_read_block16(dst, offset, nwords);
+    ended();
+  }
 }
 
-void hw_disable_interrupts(void) { machine().disable_interrupts(); }
-void hw_enable_interrupts(void) { machine().enable_interrupts(); }
-void hw_pause(void) { machine().pause(); }
+void hw_disable_interrupts(void) {
+  machine().disable_interrupts();
+  ended();
+}
+void hw_enable_interrupts(void) {
+  machine().enable_interrupts();
+  ended();
+}
+void hw_pause(void) {
+  machine().pause();
+  ended();
+}
 void hw_call_on_stack(void (*routine)(void), uint8_t* stack_top, uint16_t saved_stack[2]) {
   machine().call_on_stack(routine, stack_top, saved_stack);
+  ended();
 }
-void hw_chain_interrupt(hw_isr handler) { machine().chain_interrupt(handler); }
+void hw_chain_interrupt(hw_isr handler) {
+  machine().chain_interrupt(handler);
+  ended();
+}
 
-void hw_bios_set_mode(uint8_t mode) { machine().bios_set_mode(mode); }
-const uint8_t* hw_bios_rom_font(uint8_t selector) { return machine().bios_rom_font(selector); }
-hw_isr hw_get_interrupt_vector(uint8_t n) { return machine().get_interrupt_vector(n); }
-void hw_set_interrupt_vector(uint8_t n, hw_isr handler) { machine().set_interrupt_vector(n, handler); }
-bool hw_key_waiting(void) { return machine().key_waiting(); }
-uint16_t hw_bios_read_key(void) { return machine().bios_read_key(); }
-bool hw_bios_peek_key(uint16_t* key) { return machine().bios_peek_key(key); }
-uint8_t hw_bios_shift_state(void) { return machine().bios_shift_state(); }
-void hw_write_stdout(const char* text, uint16_t n) { machine().write_stdout(text, n); }
+void hw_bios_set_mode(uint8_t mode) {
+  machine().bios_set_mode(mode);
+  ended();
+}
+const uint8_t* hw_bios_rom_font(uint8_t selector) { return ended(machine().bios_rom_font(selector)); }
+hw_isr hw_get_interrupt_vector(uint8_t n) { return ended(machine().get_interrupt_vector(n)); }
+void hw_set_interrupt_vector(uint8_t n, hw_isr handler) {
+  machine().set_interrupt_vector(n, handler);
+  ended();
+}
+bool hw_key_waiting(void) { return ended(machine().key_waiting()); }
+uint16_t hw_bios_read_key(void) { return ended(machine().bios_read_key()); }
+bool hw_bios_peek_key(uint16_t* key) { return ended(machine().bios_peek_key(key)); }
+uint8_t hw_bios_shift_state(void) { return ended(machine().bios_shift_state()); }
+void hw_write_stdout(const char* text, uint16_t n) {
+  machine().write_stdout(text, n);
+  ended();
+}

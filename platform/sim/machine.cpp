@@ -37,6 +37,9 @@ void Machine::reset() {
   rom_font_8x8_ = rom_font_8x14_ = nullptr;
   forced_op_ = 0;
   watch_ = false;
+  front_end_ = nullptr;
+  serving_ = false;
+  vga_.frame_queue().keep(false);
   vga_.set_frame_listener(nullptr);
   vga_.set_rendering(true);
   vga_.set_retrace_fault(RetraceFault::none);
@@ -92,6 +95,20 @@ void Machine::deliver_interrupts() {
   }
 }
 
+void Machine::set_front_end(FrontEnd* front_end) {
+  front_end_ = front_end;
+  vga_.frame_queue().keep(front_end != nullptr);
+}
+
+void Machine::serve_front_end() {
+  if (!front_end_ || serving_) return;
+  serving_ = true;
+  int error = errno;  // the front end's own files are none of the program's business
+  front_end_->serve();
+  errno = error;
+  serving_ = false;
+}
+
 void Machine::raise_irq(int irq) {
   pic_.raise(irq & 7);
 }
@@ -101,8 +118,10 @@ void Machine::run_until(Time t) {
     now_ = std::min(next_event_, t);
     if (now_ >= next_event_) serve_events();
     end();
+    operation_ended();
   }
   vga_.catch_up(now_);
+  operation_ended();
 }
 
 void Machine::bios_timer_isr() {
@@ -340,6 +359,7 @@ uint16_t Machine::bios_read_key() {
   uint16_t key = 0;
   for (;;) {
     end();
+    operation_ended();  // the front end may be what brings the key
     if (keyboard_.pop(key)) break;
     now_ = std::max(next_event_, now_ + costs_.pause_floor);
     if (now_ >= next_event_) serve_events();

@@ -13,6 +13,7 @@
 #include "platform/sim/clock.h"
 #include "platform/sim/cost_table.h"
 #include "platform/sim/dos_drive.h"
+#include "platform/sim/front_end.h"
 #include "platform/sim/keyboard.h"
 #include "platform/sim/keyboard_controller.h"
 #include "platform/sim/pic.h"
@@ -86,6 +87,19 @@ class Machine {
   bool bios_peek_key(uint16_t* key);
   uint8_t bios_shift_state();
   void write_stdout(const char* text, uint16_t n);
+
+  // ---- The front end ---------------------------------------------------------------------------
+  // Served at the end of each platform operation that leaves finished frames waiting, and at
+  // each step of the waits inside the machine (front_end.h). While one is set, finished frames
+  // wait for it in vga().frame_queue(); with none (power-on) none waits. Not owned.
+  void set_front_end(FrontEnd* front_end);
+  FrontEnd* front_end() const { return front_end_; }
+  // The end of a platform operation (hw_sim.cpp): the front end acts here when it has work.
+  void operation_ended() {
+    if (front_end_due()) serve_front_end();
+  }
+  bool front_end_due() const { return vga_.frame_queue().waiting() != 0; }
+  void serve_front_end();
 
   // ---- Inspection and control ------------------------------------------------------------------
   Time now() const { return now_; }
@@ -239,6 +253,8 @@ class Machine {
   uint64_t forced_op_ = 0;
   int forced_irq_ = 0;
   bool watch_ = false;  // forced_op_ or op_hook_ is set
+  FrontEnd* front_end_ = nullptr;
+  bool serving_ = false;  // in the front end's serve(): not entered again
 };
 
 // The machine that the platform operations drive.

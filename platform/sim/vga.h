@@ -113,8 +113,12 @@ class Vga {
 
   const FrameGeometry& geometry() const { return beam_.geometry(); }
   const Frame& last_frame() const { return scan_.last_frame(); }
+  // Finished frames for the front end, which takes them at the end of a platform operation.
+  FrameQueue& frame_queue() { return scan_.frame_queue(); }
+  const FrameQueue& frame_queue() const { return scan_.frame_queue(); }
   uint64_t frames_completed() const { return scan_.frames_completed(); }
   uint16_t latched_start_address() const { return scan_.latched_start_address(); }
+  // A test's probe, called inside scan-out the moment each frame is finished (vga_scanout.h).
   void set_frame_listener(FrameListener f) { scan_.set_frame_listener(std::move(f)); }
   void set_rendering(bool on) { scan_.set_rendering(on); }  // off: timing and events only, no pixels (on again: from the next frame)
   bool rendering() const { return scan_.rendering(); }

@@ -19,17 +19,7 @@ void ScanOut::restart(Time now) {
   row_scan_ = 0;
   past_split_ = false;
   frame_open_ = false;
-  for (Frame& f : frames_) {
-    // As after power-on, but the pixel storage is kept for the frames to come.
-    std::vector<uint8_t> index = std::move(f.index);
-    std::vector<uint32_t> rgb = std::move(f.rgb);
-    index.clear();
-    rgb.clear();
-    f = Frame();
-    f.index = std::move(index);
-    f.rgb = std::move(rgb);
-  }
-  building_ = 0;
+  queue_.clear();
   frames_completed_ = 0;
   completion_due_ = beam_.next_frame_completion(now);
 }
@@ -86,7 +76,7 @@ void ScanOut::process_line(uint32_t line) {
   if (line == 0) begin_frame();
   if (line < geo.display_lines) {
     uint32_t lpr = geo.lines_per_row;
-    if (frame_open_ && line % lpr == 0 && line / lpr < frames_[building_].height) render_line(line / lpr);
+    if (frame_open_ && line % lpr == 0 && line / lpr < queue_.building().height) render_line(line / lpr);
     if (line == geo.line_compare) {
       row_address_ = 0;
       row_scan_ = 0;
@@ -106,7 +96,7 @@ void ScanOut::process_line(uint32_t line) {
 void ScanOut::begin_frame() {
   if (frame_open_) complete_frame(line_start_);  // a frame whose display end was never reached
   const FrameGeometry& geo = beam_.geometry();
-  Frame& f = frames_[building_];
+  Frame& f = queue_.building();
   uint32_t w = std::min(geo.frame_width, kMaxFrameWidth);
   uint32_t h = std::min(geo.frame_height, kMaxFrameHeight);
   if (f.width != w || f.height != h || f.index.size() != static_cast<size_t>(w) * h) {
@@ -126,11 +116,11 @@ void ScanOut::begin_frame() {
 }
 
 void ScanOut::complete_frame(Time at) {
-  Frame& f = frames_[building_];
+  Frame& f = queue_.building();
   f.number = frames_completed_++;
   f.completed_at = at;
   frame_open_ = false;
-  building_ ^= 1;
+  queue_.finish();
   if (listener_) listener_(f);
 }
 
@@ -143,7 +133,7 @@ uint16_t ScanOut::scan_address(uint32_t ma) const {
 
 void ScanOut::render_line(uint32_t row) {
   if (!render_) return;
-  Frame& f = frames_[building_];
+  Frame& f = queue_.building();
   uint32_t* rgb = &f.rgb[static_cast<size_t>(row) * f.width];
   uint8_t* idx = &f.index[static_cast<size_t>(row) * f.width];
   if (regs_.screen_off() || !regs_.palette_source()) {

@@ -1,7 +1,7 @@
 // Scan-out, line by line as virtual time passes: the values latched once per frame (start
 // address at the start of vertical retrace, PEL panning at the start of the frame), the row
 // address counter with line compare, and the pictures made from display memory through the
-// colour table, delivered as frames.
+// colour table, handed over as frames (frame_queue.h).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "platform/sim/clock.h"
 #include "platform/sim/frame.h"
+#include "platform/sim/frame_queue.h"
 #include "platform/sim/vga_beam.h"
 #include "platform/sim/vga_dac.h"
 #include "platform/sim/vga_memory.h"
@@ -35,9 +36,13 @@ class ScanOut {
   Time completion_due() const { return completion_due_; }  // when the next frame will be finished
   void display_end_moved(Time now) { completion_due_ = beam_.next_frame_completion(now); }
 
-  const Frame& last_frame() const { return frames_[1 - building_]; }
+  const Frame& last_frame() const { return queue_.last(); }
+  FrameQueue& frame_queue() { return queue_; }
+  const FrameQueue& frame_queue() const { return queue_; }
   uint64_t frames_completed() const { return frames_completed_; }
   uint16_t latched_start_address() const { return start_latched_; }
+  // A probe for tests, called inside scan-out as each frame is finished, while the registers and
+  // the colour table are as the frame left them. A front end takes frames from the queue.
   void set_frame_listener(FrameListener f) { listener_ = std::move(f); }
   void set_rendering(bool on) { render_ = on; }
   bool rendering() const { return render_; }
@@ -76,8 +81,7 @@ class ScanOut {
   bool past_split_ = false;   // a line-compare match happened in this frame
   bool frame_open_ = false;
 
-  Frame frames_[2];
-  int building_ = 0;
+  FrameQueue queue_;
   uint64_t frames_completed_ = 0;
   FrameListener listener_;
   bool render_ = true;

@@ -110,14 +110,24 @@ void wait_for_browser() {
   feed_keys();
 }
 
-void on_frame(const sim::Frame& f) {
-  keep(f);
-  if (!pacer.ends_step(f.completed_at)) return;
-  show();
-  do {
-    wait_for_browser();
-  } while (!pacer.ready_for(f.completed_at));
-}
+// The page's front-end service, which the virtual PC calls between platform operations: each
+// frame finished since the last call kept for the canvas, in order; the one that ends a step
+// drawn, and the browser given its thread (the page's yield) until the wall clock has caught up.
+// Other input and output of the page belong here too.
+class PageFrontEnd : public sim::FrontEnd {
+ public:
+  void serve() override {
+    sim::FrameQueue& frames = sim::machine().vga().frame_queue();
+    while (const sim::Frame* f = frames.take()) {
+      keep(*f);
+      if (!pacer.ends_step(f->completed_at)) continue;
+      show();
+      do {
+        wait_for_browser();
+      } while (!pacer.ready_for(f->completed_at));
+    }
+  }
+} front_end;
 
 }  // namespace
 
@@ -130,10 +140,10 @@ int run_web_program(int (*program)(int, char**), int argc, char** argv) {
   std::string error;
   mkdir(kDriveC, 0755);
   if (!m.drive().set_root(kDriveC, error)) std::fprintf(stderr, "drive C: %s\n", error.c_str());
-  m.vga().set_frame_listener(on_frame);
+  m.set_front_end(&front_end);
   std::atexit(show_last);  // a program that leaves through exit() leaves its last frame too
   int status = program(argc, argv);
-  m.vga().set_frame_listener(nullptr);
+  m.set_front_end(nullptr);
   show_last();
   std::fflush(stdout);
   std::fflush(stderr);
