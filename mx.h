@@ -9,9 +9,9 @@
 #include "platform/hw.h"            // the platform operations: ports, display memory, BIOS and DOS
 #include "display/display_state.h"  // DisplayState, display_state
 #include "display/mode_tables.h"    // the register tables of the fourteen modes
-#include "display/display.h"        // modes, pages and flips, the clipping rectangle, split screen
+#include "display/display.h"        // modes, pages and flips, split screen
 #include "vsync/vsync.h"            // the retrace timer and its mailbox
-#include "draw/draw.h"              // fills, copy and shift, planar bitmaps, circles, pixels, lines, linear images
+#include "draw/draw.h"              // the clipping rectangle, fills, copy and shift, planar bitmaps, circles, pixels, lines, linear images
 #include "draw/shapes.h"            // ellipses, polygons, flood fill, mirrored bitmaps
 #include "palette/palette.h"        // palette loads, reads, rotation, contrast, fades
 #include "text/text.h"              // fonts, characters, formatted text

@@ -1,4 +1,4 @@
-// Mode setting, page buffering and flips, the clipping rectangle and the split screen.
+// Mode setting, page buffering and flips and the split screen.
 // A page is named by its offset: the byte offset, within each plane, of its top-left column.
 // Positions are pixels (x) and rows (y) of a page; results and refusals land in display_state.
 #pragma once
@@ -69,13 +69,6 @@ void mx_page_flip(uint16_t x, uint16_t y);
 // pixel (x, y) is at the top-left corner, without changing any page role; posted or written as
 // mx_page_flip does. error: 0.
 void mx_set_start_address(uint16_t x, uint16_t y);
-
-// Sets the clipping rectangle: left and right in 4-pixel columns, top and bottom in rows of the
-// page (each pair put in order if given reversed; not checked against the screen). The clipped
-// fills draw columns left .. right - 1 and rows top .. bottom - 1; the clipped bitmap puts
-// columns left .. right and rows top .. bottom. A mode set replaces it by the whole logical
-// screen. error is not touched.
-void mx_set_clip_rect(int16_t left, int16_t top, int16_t right, int16_t bottom);
 
 // --- Split screen ----------------------------------------------------------------------------------
 // From screen row `row` down the adapter shows a fixed area from offset 0 of display memory,

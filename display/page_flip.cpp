@@ -114,21 +114,3 @@ void mx_set_start_address(uint16_t x, uint16_t y) {
   bool buffered = d.double_buffer_on == 1 || d.triple_buffer_on == 1;
   show(buffered ? d.visible_page : d.page_base, x, y);
 }
-
-void mx_set_clip_rect(int16_t left, int16_t top, int16_t right, int16_t bottom) {
-  DisplayState& d = display_state;
-  if (static_cast<int16_t>(right - left) < 0) {
-    int16_t t = left;
-    left = right;
-    right = t;
-  }
-  if (static_cast<int16_t>(bottom - top) < 0) {
-    int16_t t = top;
-    top = bottom;
-    bottom = t;
-  }
-  d.clip_left = left;
-  d.clip_right = right;
-  d.clip_top = top;
-  d.clip_bottom = bottom;
-}

@@ -2,6 +2,26 @@
 #include "draw/clip_window.h"
 #include "draw/draw.h"
 
+// The rectangle every clipped routine keeps to (clip_window.h). It lives in display_state, where
+// the mode set replaces it and the buffering and split-screen calls raise its bottom.
+void mx_set_clip_rect(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  DisplayState& d = display_state;
+  if (static_cast<int16_t>(right - left) < 0) {
+    int16_t t = left;
+    left = right;
+    right = t;
+  }
+  if (static_cast<int16_t>(bottom - top) < 0) {
+    int16_t t = top;
+    top = bottom;
+    bottom = t;
+  }
+  d.clip_left = left;
+  d.clip_right = right;
+  d.clip_top = top;
+  d.clip_bottom = bottom;
+}
+
 // Clips a fill rectangle to the clip window (clip_window.h), whose right and bottom bounds are
 // here the first column and line outside. Every test looks at the coordinates as passed in.
 // True: wholly outside, reject before touching the hardware. A rectangle that only touches an

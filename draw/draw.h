@@ -25,6 +25,14 @@ typedef struct PlanarBitmap {
   // followed by 4 * width * height bytes of pixels
 } PlanarBitmap;
 
+// --- The clipping rectangle --------------------------------------------------------------------
+// Sets the clipping rectangle: left and right in 4-pixel columns, top and bottom in rows of the
+// page (each pair put in order if given reversed; not checked against the screen). The clipped
+// fills draw columns left .. right - 1 and rows top .. bottom - 1; the clipped bitmap puts
+// columns left .. right and rows top .. bottom. A mode set replaces it by the whole logical
+// screen. error is not touched.
+void mx_set_clip_rect(int16_t left, int16_t top, int16_t right, int16_t bottom);
+
 // --- Rectangle fills ----------------------------------------------------------------------------
 // Rectangles are x0, y0 (the first pixel) to x1, y1 (exclusive), in pixels of the page at offset
 // `page`: (x, y, x + 32, y + 32) is a 32 x 32 square. An empty one (x1 <= x0 or y1 <= y0) draws

@@ -1,4 +1,4 @@
-// Page buffering, flips and the clipping rectangle, down to when the monitor shows each page.
+// Page buffering and flips, down to when the monitor shows each page.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -175,19 +175,6 @@ TEST_F(PageFlip, StartAddressChangeShowsTheVisiblePageWithoutRotating) {
   EXPECT_EQ(m().vga().regs().start_address(), 16000 + 2 * 80 + 2);
   EXPECT_EQ(display_state.visible_page, 16000);
   EXPECT_EQ(display_state.view_column, 2);
-}
-
-TEST_F(PageFlip, ClipRectangleOrdersItsBoundsAndKeepsTheErrorFlag) {
-  display_state.error = 1;
-  mx_set_clip_rect(10, 20, 2, 5);
-  EXPECT_EQ(display_state.clip_left, 2);
-  EXPECT_EQ(display_state.clip_right, 10);
-  EXPECT_EQ(display_state.clip_top, 5);
-  EXPECT_EQ(display_state.clip_bottom, 20);
-  EXPECT_EQ(display_state.error, 1);
-  mx_set_clip_rect(-100, 0, 1000, 30000);  // not compared with the screen
-  EXPECT_EQ(display_state.clip_left, -100);
-  EXPECT_EQ(display_state.clip_bottom, 30000);
 }
 
 }  // namespace

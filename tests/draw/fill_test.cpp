@@ -144,6 +144,19 @@ Rect clipped_area(Rect r) {
   return {std::max<int16_t>(r.x0, 4), std::max<int16_t>(r.y0, 10), std::min<int16_t>(r.x1, 20), std::min<int16_t>(r.y1, 20)};
 }
 
+TEST_F(DrawTest, ClipRectangleOrdersItsBoundsAndKeepsTheErrorFlag) {
+  display_state.error = 1;
+  mx_set_clip_rect(10, 20, 2, 5);
+  EXPECT_EQ(display_state.clip_left, 2);
+  EXPECT_EQ(display_state.clip_right, 10);
+  EXPECT_EQ(display_state.clip_top, 5);
+  EXPECT_EQ(display_state.clip_bottom, 20);
+  EXPECT_EQ(display_state.error, 1);
+  mx_set_clip_rect(-100, 0, 1000, 30000);  // not compared with the screen
+  EXPECT_EQ(display_state.clip_left, -100);
+  EXPECT_EQ(display_state.clip_bottom, 30000);
+}
+
 TEST_F(DrawTest, ClippedSolidFillRightAndBottomAreExclusive) {
   mx_set_clip_rect(1, 10, 5, 20);
   for (const ClipCase& c : kClipCases) {
