@@ -1,18 +1,36 @@
 #!/usr/bin/env bash
-# The library's folders stack with no arrow back up: each may include its own headers, those of
-# the folders below it, and the platform contract (the headers directly in platform/). Nothing
-# in it includes the virtual PC, a front end, the DOS platform or the tests, and the virtual PC
-# includes no library folder.
-#   check_layers.sh SOURCE_DIR
+# What the build's layers cannot see. The build holds the library's layers and the virtual PC to
+# what each may include and call (cmake/mx_layers.cmake, MX_LIBRARY_LEVELS in CMakeLists.txt),
+# but only for includes it resolves through its include folders: a relative include
+# ("../draw/draw.h") is found beside the file whatever the layer. And every other folder
+# includes from the tree's root, so the build refuses it nothing. This script checks, in every
+# folder of the tree:
+#   - in a library layer and the virtual PC, that no relative include leaves the folder (but
+#     for the platform contract, the headers directly in platform/, which every layer sees);
+#   - in the others, that every include (relative or not) names a folder of its row below;
+#   - that no folder with sources is left without a rule.
+#   check_layers.sh SOURCE_DIR LIBRARY_FOLDER...
 set -euo pipefail
 cd "$1"
+shift
+library=("$@")
 
-# Folder and level; a folder may include only folders of a lower level. draw and palette share
-# a level and so may not include each other; text draws its backgrounds with the fills, and the
-# image loaders write their lines through the drawing's plane-by-plane rows, the game layer draws
-# with the drawing and flips with the display; the keyboard needs
-# nothing but the platform; the demo and the examples are programs on top of it all.
-declare -A level=([vsync]=1 [keyboard]=1 [display]=2 [draw]=3 [palette]=3 [text]=4 [image]=4 [game]=4 [demo]=5 [examples]=5)
+# Which folders each of the others may include: "mx.h" the public header, "contract" the
+# headers directly in platform/, "library" every library layer, else a folder of the tree.
+# tests/ may include anything.
+declare -A may_include=(
+  [mx.h]="contract library"
+  [platform]="contract"
+  [platform/dos]="contract platform/dos"
+  [platform/host]="contract platform/sim platform/host"
+  [platform/web]="contract platform/sim platform/web"
+  [demo]="mx.h contract library demo"
+  [examples]="mx.h contract library examples"
+  [tools]="mx.h contract library platform/host tools"
+  [bench]="mx.h contract library platform/sim tests/support examples bench"
+  [fuzz]="mx.h contract library platform/sim tests/support fuzz"
+)
+build_checked=("${library[@]}" platform/sim)
 
 failures=0
 report() {
@@ -20,42 +38,103 @@ report() {
   failures=$((failures + 1))
 }
 
-# Every quoted include with a folder: FILE INCLUDED-PATH.
-includes() {
-  grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^"]+/[^"]+"' "$@" --include='*.h' --include='*.cpp' |
-    sed -E 's/:[[:space:]]*#[[:space:]]*include[[:space:]]+"/ /; s/"$//'
+# A path with its "." and ".." steps taken; "" when it climbs out of the tree.
+normalize() {
+  local -a parts out=()
+  IFS=/ read -r -a parts <<<"$1"
+  local p
+  for p in "${parts[@]}"; do
+    case $p in
+      "" | .) ;;
+      ..) [ ${#out[@]} -gt 0 ] || { echo ""; return; }; unset 'out[${#out[@]}-1]' ;;
+      *) out+=("$p") ;;
+    esac
+  done
+  (IFS=/; echo "${out[*]}")
 }
 
-for folder in "${!level[@]}"; do
-  [ -d "$folder" ] || continue
-  while read -r file path; do
-    target=${path%%/*}
-    if [ "$target" = "$folder" ]; then continue; fi
-    if [ "$target" = platform ]; then
-      [[ $path == platform/*/* ]] && report "$file includes $path: library code reaches the PC only through the headers in platform/"
-      continue
+# The unit a path belongs to: platform/NAME for the folders of platform/, "platform" for the
+# contract, else the path's first folder (or the file itself at the root).
+unit_of() {
+  case $1 in
+    platform/*/*) local rest=${1#platform/}; echo "platform/${rest%%/*}" ;;
+    platform/*) echo platform ;;
+    */*) echo "${1%%/*}" ;;
+    *) echo "$1" ;;
+  esac
+}
+
+in_list() {
+  local x=$1
+  shift
+  local y
+  for y in "$@"; do [ "$x" = "$y" ] && return 0; done
+  return 1
+}
+
+# Whether a unit is one that a row of may_include names (expanding contract and library).
+allowed() {
+  local target=$1 word
+  for word in ${may_include[$2]}; do
+    case $word in
+      contract) [ "$target" = platform ] && return 0 ;;
+      library) in_list "$target" "${library[@]}" && return 0 ;;
+      tests/support) [ "$3" != "${3#tests/support/}" ] && return 0 ;;
+      *) [ "$target" = "$word" ] && return 0 ;;
+    esac
+  done
+  return 1
+}
+
+# The sources of the tree, without build folders (a CMakeCache.txt in them), hidden folders and
+# node_modules.
+sources() {
+  find . \( -type d \( -name '.?*' -o -name node_modules -o -exec test -e '{}/CMakeCache.txt' \; \) -prune \) -o \
+    -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o -name '*.cc' -o -name '*.cpp' -o -name '*.S' \) -print |
+    sed 's|^\./||' | sort
+}
+
+declare -A unruled=()
+while read -r file; do
+  unit=$(unit_of "$file")
+  [ "$unit" = tests ] && continue
+  checked_by_build=0
+  if in_list "$unit" "${build_checked[@]}"; then
+    checked_by_build=1
+  elif [ -z "${may_include[$unit]+set}" ]; then
+    unruled[$unit]=1
+    continue
+  fi
+  dir=$(dirname "$file")
+  # Each include: its quote and the path it names.
+  while IFS=$'\t' read -r quote path; do
+    [ -n "$path" ] || continue
+    relative=0
+    if [ "$quote" = '"' ] && [ -e "$dir/$path" ]; then
+      resolved=$(normalize "$dir/$path")
+      [ "$resolved" != "$path" ] && relative=1
+    elif [ -e "$path" ]; then
+      resolved=$(normalize "$path")
+    else
+      continue  # not a file of the tree: a system or generated header
     fi
-    if [ "$target" = tests ]; then
-      report "$file includes $path: library code does not include the tests"
-      continue
+    target=$(unit_of "$resolved")
+    if [ $checked_by_build -eq 1 ]; then
+      if [ $relative -eq 1 ] && [ "$target" != "$unit" ] && [ "$target" != platform ]; then
+        report "$file includes \"$path\" ($resolved): a relative include that leaves $unit; write it as folder/file, which the build's layers check"
+      fi
+    elif ! allowed "$target" "$unit" "$resolved"; then
+      report "$file includes \"$path\" ($resolved): $unit may include only ${may_include[$unit]} (tests/layers/check_layers.sh)"
     fi
-    if [ -n "${level[$target]:-}" ] && [ "${level[$target]}" -ge "${level[$folder]}" ]; then
-      report "$file includes $path: $folder may include only folders below it (tests/layers/check_layers.sh lists them)"
-    fi
-  done < <(includes "$folder")
+  done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*(["<])([^">]+)[">].*/\1\t\2/p' "$file")
+done < <(sources)
+
+for unit in "${!unruled[@]}"; do
+  report "$unit has sources but no place among the layers: a library folder gets a level in MX_LIBRARY_LEVELS (CMakeLists.txt), any other folder a row in tests/layers/check_layers.sh"
 done
 
-# The contract itself and the virtual PC under it know nothing of the library.
-while read -r file path; do
-  target=${path%%/*}
-  if [ -n "${level[$target]:-}" ]; then report "$file includes $path: the platform includes no library folder"; fi
-  if [[ $file == platform/*.h && $file != platform/*/* && $path == platform/*/* ]]; then
-    report "$file includes $path: the platform contract includes none of its implementations"
-  fi
-done < <(includes $(compgen -G "platform/*.h") platform/sim)
-
 if [ "$failures" -ne 0 ]; then
-  echo "check_layers: $failures include(s) against the layers hw <- vsync / keyboard <- display <- draw / palette / text <- demo"
+  echo "check_layers: $failures include(s) or folder(s) against the layers"
   exit 1
 fi
-echo "check_layers: every include follows hw <- vsync / keyboard <- display <- draw / palette / text <- demo"
+echo "check_layers: no relative include leaves a layer (${library[*]}, platform/sim), and every other folder includes only what its row allows"

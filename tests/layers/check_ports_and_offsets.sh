@@ -6,12 +6,13 @@
 #   - a port given to a platform operation as a number, or a VGA port (3B0h-3DFh) written as one;
 #   - a line sum of the form page + y * bytes_per_line + column outside page_offset. A sum in
 #     32 bits is a range test, not an address (addresses wrap at 16 bits), and is let through.
-#   check_ports_and_offsets.sh SOURCE_DIR
+#   check_ports_and_offsets.sh SOURCE_DIR FOLDER...   (the library's folders, the demo, the examples)
 set -euo pipefail
 cd "$1"
+shift
 
 folders=()
-for f in vsync keyboard display draw palette text image game demo examples; do [ -d "$f" ] && folders+=("$f"); done
+for f in "$@"; do [ -d "$f" ] && folders+=("$f"); done
 
 # FILE:LINE:TEXT of the matches, comment lines left out.
 code_matching() {
