@@ -17,4 +17,5 @@
 #include "text/text.h"              // fonts, characters, formatted text
 #include "keyboard/keyboard.h"      // the BIOS's keystrokes and the table of keys held down
 #include "image/image.h"            // images from files streamed into display memory
-#include "game/game.h"              // frames, sprite sets, compiled sprites, tile maps
+#include "game/game.h"              // frames, sprite sets, compiled sprites
+#include "game/tile_map.h"          // tile maps scrolled by the start address

@@ -1,54 +1,74 @@
-// Scroller: a logical screen twice as wide and about twice as tall as the display, its tile map
-// drawn once into display memory and panned smoothly: every retrace the retrace timer writes a
-// new start address (whole 4-pixel columns) and PEL panning (the pixel within the column), so
-// the view moves by SCROLL_STEP pixels a retrace without a tear. Below row STATUS_ROW a split
-// screen shows a status line from the start of display memory that never moves. The view
-// drifts on its own and bounces off the map's edges; the arrow keys steer it, Escape ends.
+// Scroller: a tile map twice as wide and about twice as tall as the display, scrolled smoothly a
+// pixel a retrace on both axes: every retrace the retrace timer writes a new start address (whole
+// 4-pixel columns) and PEL panning (the pixel within the column), so the view moves without a
+// tear, and each step draws only the column or row of tiles coming into view, latch copies from
+// the tiles kept in display memory (TileMap). Below row STATUS_ROW a split screen shows a status
+// line from the start of display memory that never moves. The view drifts on its own and
+// bounces off the map's edges; the arrow keys steer it, Escape ends.
 #include <stdio.h>
 
 #include "../end_keys.h"
 #include "mx.h"
 
 enum {
-  MAP_WIDTH = 640,   // pixels: the logical line
-  MAP_HEIGHT = 384,  // lines of the map (the logical screen holds 393 below the status area)
   TILE = 16,         // tile edge in pixels
+  MAP_COLUMNS = 40,  // tiles: 640 pixels
+  MAP_ROWS = 24,     // tiles: 384 lines
+  HUES = 24,         // tiles: one a hue
   STATUS_ROW = 184,  // first screen row of the split screen
   SCROLL_STEP = 1,   // pixels per retrace, on each axis
+  TILES = HUES + 2,  // in the store
+  LINE = 320 + 2 * TILE,  // pixels of a line of display memory: the view and two tiles
 };
+
+// The map: tile numbers, row by row. Tiles 0 .. HUES - 1 are bevelled tiles of the hues; HUES is
+// a dark tile with a white dot, every few tiles; HUES + 1 the white frame round the map.
+uint8_t scroller_cells[MAP_ROWS][MAP_COLUMNS];
 
 // The default 256-colour table holds 24 hues at full saturation three times: bright from colour
 // 32, medium from 104, dark from 176.
 static uint16_t hue_colour(int hue, int shade) {
   static const uint8_t first[3] = {32, 104, 176};
-  return (uint16_t)(first[shade] + hue % 24);
+  return (uint16_t)(first[shade] + hue % HUES);
 }
 
-// One bevelled tile: light top and left edges, dark bottom and right edges.
-static void draw_tile(int16_t x, int16_t y, int hue, uint16_t page) {
-  const int16_t right = x + TILE - 1, bottom = y + TILE - 1;
-  mx_fill_rect(x, y, x + TILE, y + TILE, page, hue_colour(hue, 1));
-  mx_horizontal_line(x, right, y, page, hue_colour(hue, 0));
-  mx_vertical_line(x, y, bottom, page, hue_colour(hue, 0));
-  mx_horizontal_line(x, right, bottom, page, hue_colour(hue, 2));
-  mx_vertical_line(right, y, bottom, page, hue_colour(hue, 2));
+// One bevelled tile at (0, 0) of `page`: light top and left edges, dark bottom and right edges.
+static void draw_tile(int hue, uint16_t page) {
+  const int16_t last = TILE - 1;
+  mx_fill_rect(0, 0, TILE, TILE, page, hue_colour(hue, 1));
+  mx_horizontal_line(0, last, 0, page, hue_colour(hue, 0));
+  mx_vertical_line(0, 0, last, page, hue_colour(hue, 0));
+  mx_horizontal_line(0, last, last, page, hue_colour(hue, 2));
+  mx_vertical_line(last, 0, last, page, hue_colour(hue, 2));
 }
 
-// Rainbow bands of tiles across the map, a dark square every few tiles with its map position
-// written in it, and a white frame around the whole map so that its edges show.
-static void draw_map(uint16_t page) {
-  for (int ty = 0; ty < MAP_HEIGHT / TILE; ++ty)
-    for (int tx = 0; tx < MAP_WIDTH / TILE; ++tx)
-      draw_tile((int16_t)(tx * TILE), (int16_t)(ty * TILE), tx / 2 + ty, page);
-  for (int16_t y = 32; y + 32 < MAP_HEIGHT; y += 96)
-    for (int16_t x = 32; x + 64 < MAP_WIDTH; x += 96) {
-      mx_fill_rect(x, y, x + 64, y + 32, page, 0);
-      mx_printf((uint16_t)(x + 4), (uint16_t)(y + 12), page, 15, "%3d,%-3d", x, y);
+// Each tile drawn in scratch memory, captured and kept in the store.
+static void make_tiles(uint16_t store, uint16_t scratch) {
+  static uint8_t bitmap[2 + 4 * (TILE / 4) * TILE];
+  const PlanarBitmap* tile = (const PlanarBitmap*)bitmap;
+  for (int t = 0; t < TILES; ++t) {
+    if (t < HUES) {
+      draw_tile(t, scratch);
+    } else if (t == HUES) {
+      mx_fill_rect(0, 0, TILE, TILE, scratch, 0);
+      mx_fill_rect(6, 6, 10, 10, scratch, 15);
+    } else {
+      mx_fill_rect(0, 0, TILE, TILE, scratch, 15);
     }
-  mx_fill_rect(0, 0, MAP_WIDTH, 2, page, 15);
-  mx_fill_rect(0, MAP_HEIGHT - 2, MAP_WIDTH, MAP_HEIGHT, page, 15);
-  mx_fill_rect(0, 0, 2, MAP_HEIGHT, page, 15);
-  mx_fill_rect(MAP_WIDTH - 2, 0, MAP_WIDTH, MAP_HEIGHT, page, 15);
+    mx_get_bitmap(0, 0, TILE / 4, TILE, scratch, (PlanarBitmap*)bitmap);
+    mx_tile_store(store, TILE, (uint16_t)t, &tile, 1);
+  }
+}
+
+// Rainbow bands of tiles across the map, a dark tile every few, a white frame round the edge.
+static void make_map(void) {
+  for (int ty = 0; ty < MAP_ROWS; ++ty)
+    for (int tx = 0; tx < MAP_COLUMNS; ++tx) {
+      uint8_t t = (uint8_t)((tx / 2 + ty) % HUES);
+      if (tx % 6 == 3 && ty % 5 == 2) t = HUES;
+      if (tx == 0 || ty == 0 || tx == MAP_COLUMNS - 1 || ty == MAP_ROWS - 1) t = HUES + 1;
+      scroller_cells[ty][tx] = t;
+    }
 }
 
 // An arrow held steers that axis; reaching an edge turns the view back.
@@ -66,21 +86,31 @@ static void steer(int16_t* position, int16_t* velocity, int16_t limit, uint8_t b
 }
 
 int main(void) {
-  mx_set_mode(0, MAP_WIDTH);
+  static TileMap map;
+  mx_set_mode(0, LINE);
   mx_set_split_screen(STATUS_ROW);  // before any page: it reserves the start of display memory
   mx_text_init();
-  draw_map(display_state.page_base);
+  const uint16_t page = display_state.page_base;
+  make_map();
+  mx_tile_map_init(&map, &scroller_cells[0][0], MAP_COLUMNS, MAP_ROWS, TILE, 0, page);
+  // The tile store after the map's ring, and scratch room after the store to draw tiles in.
+  const uint16_t store = (uint16_t)(page + mx_tile_map_bytes(&map));
+  map.tiles = store;
+  make_tiles(store, (uint16_t)(store + TILES * TILE * TILE / 4));
   mx_fill_rect(0, 0, 320, 200 - STATUS_ROW, 0, 1);  // the status area, at offset 0
   mx_printf(116, 4, 0, 14, "arrows steer, Esc ends");
+  mx_tile_map_view(&map, 0, 0);
   mx_vsync_install(1);
   mx_key_install();
 
   int16_t x = 0, y = 0, dx = SCROLL_STEP, dy = SCROLL_STEP;
-  const int16_t max_x = MAP_WIDTH - display_state.phys_width, max_y = MAP_HEIGHT - STATUS_ROW;
+  const int16_t max_x = MAP_COLUMNS * TILE - display_state.phys_width, max_y = MAP_ROWS * TILE - STATUS_ROW;
   uint32_t frames = 0;
   while (!end_requested()) {
     steer(&x, &dx, max_x, MX_KEY_LEFT, MX_KEY_RIGHT);
     steer(&y, &dy, max_y, MX_KEY_UP, MX_KEY_DOWN);
+    // The tiles coming into view go in before the view moves: just outside the one on screen.
+    mx_tile_map_view(&map, x, y);
     mx_set_start_address((uint16_t)x, (uint16_t)y);  // posted: the timer applies it at the next retrace
     uint32_t seen = retrace_count;
     while (retrace_count == seen) hw_pause();

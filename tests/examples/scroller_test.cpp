@@ -12,13 +12,17 @@
 #include "vsync/vsync.h"
 
 int scroller_main(void);
+extern uint8_t scroller_cells[24][40];
 
 namespace {
 
 using namespace extest;
 
-constexpr int kMapWidth = 640, kMapHeight = 384, kStatusRow = 184, kBytesPerLine = kMapWidth / 4;
+// The map's tiles: 16 x 16, 40 across and 24 down, in a ring of lines of 352 pixels (the view and
+// two tiles) after the status area, the tile store after the ring.
+constexpr int kMapWidth = 640, kMapHeight = 384, kStatusRow = 184, kTile = 16, kBytesPerLine = (320 + 2 * kTile) / 4;
 constexpr uint16_t kMapOffset = (200 - kStatusRow) * kBytesPerLine;  // after the status area
+constexpr uint16_t kTileStore = kMapOffset + kMapHeight * kBytesPerLine + kMapWidth / 4;
 
 struct View {
   int x, y;
@@ -32,10 +36,13 @@ class Scroller : public ExampleTest {
   void run_scroller(std::vector<KeyEvent> keys, double seconds) {
     status_ = run(scroller_main, std::move(keys), seconds, [this](const sim::Frame& f) {
       if (!keyboard_state.installed) return;  // still drawing
-      if (map_.pixels.empty()) {
+      if (map_.pixels.empty()) {  // the map from its cells and the tiles in the store
         map_ = blank_picture(kMapWidth, kMapHeight, 0);
         for (int y = 0; y < kMapHeight; ++y)
-          for (int x = 0; x < kMapWidth; ++x) map_.at(x, y) = m().vga().page_pixel(kMapOffset, kBytesPerLine, x, y);
+          for (int x = 0; x < kMapWidth; ++x) {
+            const int t = scroller_cells[y / kTile][x / kTile], tx = x % kTile, ty = y % kTile;
+            map_.at(x, y) = m().vga().memory().plane(tx & 3)[kTileStore + t * kTile * kTile / 4 + ty * kTile / 4 + tx / 4];
+          }
       }
       // The view the registers say; the picture below is held against the map at that view.
       int column = (f.start_address - kMapOffset) % kBytesPerLine, row = (f.start_address - kMapOffset) / kBytesPerLine;

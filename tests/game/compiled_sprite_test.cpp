@@ -47,7 +47,9 @@ TEST_F(DrawTest, ACompiledSpriteOnlyDrawsWhollyInside) {
                         Case{50, 102 - h, 1}, Case{-8, 50, 1}}) {
     m().clear_port_log();
     EXPECT_EQ(mx_put_compiled_sprite(int16_t(c.x), int16_t(c.y), 0, s), c.result) << "at (" << c.x << ", " << c.y << ")";
-    if (c.result == 1) EXPECT_TRUE(m().port_log().empty());
+    if (c.result == 1) {
+      EXPECT_TRUE(m().port_log().empty());
+    }
   }
 }
 
