@@ -14,8 +14,10 @@
 #include "draw/draw.h"              // the clipping rectangle, fills, copy and shift, planar bitmaps, circles, pixels, lines, linear images
 #include "draw/shapes.h"            // ellipses, polygons, flood fill, mirrored bitmaps
 #include "palette/palette.h"        // palette loads, reads, rotation, contrast, fades
+#include "palette/background_fade.h" // fades run by the retrace timer
 #include "text/text.h"              // fonts, characters, formatted text
 #include "keyboard/keyboard.h"      // the BIOS's keystrokes and the table of keys held down
+#include "keyboard/game_keys.h"     // the key mode for games
 #include "image/image.h"            // images from files streamed into display memory
 #include "game/game.h"              // frames, sprite sets, compiled sprites
 #include "game/tile_map.h"          // tile maps scrolled by the start address

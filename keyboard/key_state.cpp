@@ -1,6 +1,7 @@
 // The key table: the library's own keyboard interrupt handler on IRQ 1, in front of the BIOS's.
 #include "keyboard/keyboard.h"
 
+#include "keyboard/key_mode.h"
 #include "platform/ports.h"
 
 KeyboardState keyboard_state;
@@ -73,11 +74,18 @@ void mx_key_remove(void) {
   clear_table();
 }
 
-int mx_key_down(uint8_t key) { return keyboard_state.down[key]; }
+// In the key mode for games (game_keys.cpp) a look at the table also takes the BIOS's keystrokes.
+void (*key_table_read_hook)(void);
+
+int mx_key_down(uint8_t key) {
+  if (key_table_read_hook != nullptr) key_table_read_hook();
+  return keyboard_state.down[key];
+}
 
 // Only the handler counts presses and only this routine counts the ones taken, so neither needs
 // the other held off.
 int mx_key_pressed(uint8_t key) {
+  if (key_table_read_hook != nullptr) key_table_read_hook();
   uint8_t counted = keyboard_state.presses[key];
   uint8_t n = static_cast<uint8_t>(counted - keyboard_state.presses_taken[key]);
   keyboard_state.presses_taken[key] = counted;

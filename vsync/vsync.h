@@ -46,6 +46,9 @@ extern HandlerStack handler_stack;
 extern int16_t retraces_since_flip;      // counts no further than retraces_per_flip
 extern int16_t retraces_per_flip;
 extern hw_isr previous_timer_handler;
+// The library's own routine for each retrace (the background fade of palette/), called with
+// interrupts disabled after the pending palette block and before the user routine; null: none.
+extern void (*volatile vsync_fade_routine)(void);
 
 enum {
   kRetraceLead = 100,             // ticks between the interrupt and the retrace

@@ -6,7 +6,10 @@
 
 #include "display/display.h"
 #include "game/game.h"
+#include "keyboard/key_mode.h"
 #include "keyboard/keyboard.h"
+#include "keyboard/game_keys.h"
+#include "palette/background_fade.h"
 #include "text/text.h"
 #include "vsync/vsync.h"
 
@@ -32,6 +35,10 @@ inline void reset_library_records() {
   std::memset(static_cast<void*>(&keyboard_state), 0, sizeof keyboard_state);
   previous_keyboard_handler = nullptr;
   std::memset(&frame_state, 0, sizeof frame_state);
+  std::memset(static_cast<void*>(&game_keys), 0, sizeof game_keys);
+  std::memset(static_cast<void*>(&background_fade), 0, sizeof background_fade);
+  vsync_fade_routine = nullptr;
+  key_table_read_hook = nullptr;
 }
 
 }  // namespace mxtest
