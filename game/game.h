@@ -132,8 +132,13 @@ void mx_sprite_set_init(SpriteSet* set, GameSprite* sprites, uint16_t count, Spr
 // The most bytes of each plane that one page's save-under area takes: every visible sprite's
 // cell, a column wider for an x that does not start a column.
 uint16_t mx_sprite_save_bytes(const SpriteSet* set);
-// Draws the set's sprites for one frame on `page` (the page to draw on, as mx_draw_page gives
-// it): first erases what the set drew when it last drew on that page (copying back through the
+// Erases what the set drew when it last drew on the page to draw on (hidden_page), and forgets
+// it: for a program that must draw on that page between the erase and the sprites (a tile map's
+// new tiles where a sprite was). mx_draw_sprites erases nothing more then.
+void mx_erase_sprites(SpriteSet* set);
+// Draws the set's sprites for one frame on `page`: the page to draw on (mx_draw_page), or an
+// offset inside it (a scrolled tile map's mx_tile_map_start); the set keeps its records by the
+// number of the page to draw on. First erases what the set drew when it last drew on that page (copying back through the
 // latches: the background's columns, or the saved ones), then takes the cells of the visible
 // sprites, cut to the clipping rectangle as the bitmap puts read it (inclusive) and widened to
 // whole columns, merges each two that overlap into one when their union is no larger than the

@@ -1,7 +1,9 @@
 #include "display/display_state.h"
+#include "display/page_offset.h"
 #include "draw/draw.h"
 #include "draw/shapes.h"
 #include "game/game.h"
+#include "game/latch_copy.h"
 #include "platform/hw.h"
 
 // A sprite set keeps, for each page, the rectangles its sprites covered when it last drew on
@@ -60,17 +62,24 @@ uint16_t slot_of(uint16_t page) {
 }
 
 // Copies a rectangle's columns between a page and a packed block (its columns side by side, its
-// rows one after the other): through the latches, whole columns.
+// rows one after the other), or from the background at the same place: whole columns through the
+// latches, inside latch_copy_begin / latch_copy_end.
+inline uint16_t rect_offset(const SpriteRect& r, uint16_t page, uint16_t bpl) {
+  return page_offset(page, static_cast<uint16_t>(r.c0), static_cast<uint16_t>(r.y0), bpl);
+}
+inline uint16_t rect_columns(const SpriteRect& r) { return static_cast<uint16_t>(r.c1 - r.c0 + 1); }
+inline uint16_t rect_rows(const SpriteRect& r) { return static_cast<uint16_t>(r.y1 - r.y0); }
+
 void save_rect(const SpriteRect& r, uint16_t page, uint16_t block, uint16_t bpl) {
-  const int16_t cols = static_cast<int16_t>(r.c1 - r.c0 + 1);
-  mx_copy_video_rect(static_cast<int16_t>(4 * r.c0), r.y0, static_cast<int16_t>(4 * (r.c1 + 1)), r.y1, 0, 0, page, block,
-                     static_cast<uint16_t>(4 * bpl), static_cast<uint16_t>(4 * cols));
+  latch_copy_rows(block, rect_offset(r, page, bpl), rect_columns(r), rect_rows(r), rect_columns(r), bpl);
 }
 
 void restore_rect(const SpriteRect& r, uint16_t block, uint16_t page, uint16_t bpl) {
-  const int16_t cols = static_cast<int16_t>(r.c1 - r.c0 + 1);
-  mx_copy_video_rect(0, 0, static_cast<int16_t>(4 * cols), static_cast<int16_t>(r.y1 - r.y0), static_cast<int16_t>(4 * r.c0), r.y0,
-                     block, page, static_cast<uint16_t>(4 * cols), static_cast<uint16_t>(4 * bpl));
+  latch_copy_rows(rect_offset(r, page, bpl), block, rect_columns(r), rect_rows(r), bpl, rect_columns(r));
+}
+
+void background_rect(const SpriteRect& r, uint16_t background, uint16_t page, uint16_t bpl) {
+  latch_copy_rows(rect_offset(r, page, bpl), rect_offset(r, background, bpl), rect_columns(r), rect_rows(r), bpl, bpl);
 }
 
 // One sprite, clipped: the compiled form when it has one and lies wholly inside, else the
@@ -120,24 +129,31 @@ uint16_t mx_sprite_save_bytes(const SpriteSet* set) {
   return static_cast<uint16_t>(bytes > 0xFFFF ? 0xFFFF : bytes);
 }
 
-uint16_t mx_draw_sprites(SpriteSet* set, uint16_t page) {
-  const uint16_t slot = slot_of(page), bpl = display_state.bytes_per_line;
-  const bool save_under = set->restore == MX_RESTORE_SAVE_UNDER;
-  SpriteRect* r = set->rects + slot * set->rect_room;
-
-  // Erase: the rectangles do not overlap enough to matter, and each holds what lay there before
-  // any sprite was drawn, so the order is free.
+void mx_erase_sprites(SpriteSet* set) {
+  const uint16_t slot = slot_of(display_state.hidden_page), bpl = display_state.bytes_per_line;
+  const SpriteRect* r = set->rects + slot * set->rect_room;
+  // The rectangles do not overlap enough to matter, and each holds what lay there before any
+  // sprite was drawn, so the order is free.
   uint16_t cursor = set->save_area[slot];
+  if (set->rect_count[slot] != 0) latch_copy_begin();
   for (uint16_t i = 0; i < set->rect_count[slot]; ++i) {
-    if (save_under) {
+    if (set->restore == MX_RESTORE_SAVE_UNDER) {
       restore_rect(r[i], cursor, set->rect_page[slot], bpl);
-      cursor = static_cast<uint16_t>(cursor + (r[i].c1 - r[i].c0 + 1) * (r[i].y1 - r[i].y0));
+      cursor = static_cast<uint16_t>(cursor + rect_columns(r[i]) * rect_rows(r[i]));
     } else {
-      mx_copy_video_rect(static_cast<int16_t>(4 * r[i].c0), r[i].y0, static_cast<int16_t>(4 * (r[i].c1 + 1)), r[i].y1,
-                         static_cast<int16_t>(4 * r[i].c0), r[i].y0, set->background, set->rect_page[slot],
-                         static_cast<uint16_t>(4 * bpl), static_cast<uint16_t>(4 * bpl));
+      background_rect(r[i], set->background, set->rect_page[slot], bpl);
     }
   }
+  if (set->rect_count[slot] != 0) latch_copy_end();
+  set->rect_count[slot] = 0;
+}
+
+uint16_t mx_draw_sprites(SpriteSet* set, uint16_t page) {
+  // Whose page it is goes by the page to draw on: `page` may be an offset inside it.
+  const uint16_t slot = slot_of(display_state.hidden_page), bpl = display_state.bytes_per_line;
+  const bool save_under = set->restore == MX_RESTORE_SAVE_UNDER;
+  SpriteRect* r = set->rects + slot * set->rect_room;
+  mx_erase_sprites(set);
 
   // This frame's rectangles, merged.
   const Area a = put_area();
@@ -163,7 +179,8 @@ uint16_t mx_draw_sprites(SpriteSet* set, uint16_t page) {
 
   // Saved before any sprite is drawn, as long as the room lasts.
   uint16_t result = 0;
-  if (save_under) {
+  if (save_under && n != 0) {
+    latch_copy_begin();
     uint32_t used = 0;
     for (uint16_t i = 0; i < n; ++i) {
       const uint32_t bytes = static_cast<uint32_t>(r[i].c1 - r[i].c0 + 1) * (r[i].y1 - r[i].y0);
@@ -175,6 +192,7 @@ uint16_t mx_draw_sprites(SpriteSet* set, uint16_t page) {
       save_rect(r[i], page, static_cast<uint16_t>(set->save_area[slot] + used), bpl);
       used += bytes;
     }
+    latch_copy_end();
   }
   set->rect_count[slot] = n;
   set->rect_page[slot] = page;

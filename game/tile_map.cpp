@@ -2,6 +2,7 @@
 
 #include "display/display_state.h"
 #include "display/page_offset.h"
+#include "game/latch_copy.h"
 #include "platform/hw.h"
 #include "platform/ports.h"
 
@@ -20,13 +21,9 @@ inline uint16_t tile_bytes(uint16_t size) { return static_cast<uint16_t>(size * 
 void copy_tile(const TileMap& m, int16_t tx, int16_t ty, uint16_t bpl) {
   const uint8_t t = m.cells[static_cast<uint32_t>(ty) * m.map_width + static_cast<uint16_t>(tx)];
   const uint16_t columns = static_cast<uint16_t>(m.tile_size / 4);
-  uint16_t src = static_cast<uint16_t>(m.tiles + t * tile_bytes(m.tile_size));
-  uint16_t dest = page_offset(m.page, static_cast<uint16_t>(tx * columns), static_cast<uint16_t>(ty * m.tile_size), bpl);
-  for (uint16_t r = 0; r < m.tile_size; ++r) {
-    hw_video_move8(dest, src, columns, false);
-    src = static_cast<uint16_t>(src + columns);
-    dest = static_cast<uint16_t>(dest + bpl);
-  }
+  const uint16_t src = static_cast<uint16_t>(m.tiles + t * tile_bytes(m.tile_size));
+  const uint16_t dest = page_offset(m.page, static_cast<uint16_t>(tx * columns), static_cast<uint16_t>(ty * m.tile_size), bpl);
+  latch_copy_rows(dest, src, columns, m.tile_size, bpl, columns);
 }
 
 inline int16_t clamp(int32_t v, int32_t low, int32_t high) { return static_cast<int16_t>(v < low ? low : v > high ? high : v); }
@@ -103,16 +100,12 @@ uint16_t mx_tile_map_view(TileMap* map, int16_t x, int16_t y) {
         tx = m.drawn_right;  // the rest of this row is in the ring already
         continue;
       }
-      if (!started) {
-        // The latches carry each byte; every plane written; the value stored does not matter.
-        hw_out16(kSequencerIndex, index_data(kSeqMapMask, 0x0F));
-        hw_out16(kGraphicsIndex, index_data(kGcBitMask, 0x00));
-        started = true;
-      }
+      if (!started) latch_copy_begin();
+      started = true;
       copy_tile(m, tx, ty, bpl);
       ++drawn;
     }
-  if (started) hw_out8(kGraphicsData, 0xFF);  // the Bit Mask back; its index is still selected
+  if (started) latch_copy_end();
   m.drawn_left = left;
   m.drawn_top = top;
   m.drawn_right = right;

@@ -15,3 +15,4 @@ run sprites sprites.png --seconds 2.2
 run palette palette-plasma.png --seconds 2.5
 run palette palette-dissolve.png --seconds 6.2
 run modes modes.png --keys 0.5:Space --seconds 1.2
+run game game.png --keys "0.2:Space+,0.5:Up+,0.9:Up-,1.6:Down+,2.1:Down-,2.6:Up+,2.8:Up-" --seconds 3.3

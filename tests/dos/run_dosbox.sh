@@ -44,7 +44,7 @@ tools=$host_build/tests/dos
 for tool in test-card-sim demo-frames-sim frame-compare files; do
   [ -x "$tools/$tool" ] || { echo "run_dosbox: $tools/$tool is missing (make build makes it)" >&2; exit 1; }
 done
-for program in scroller sprites palette modes; do
+for program in scroller sprites palette modes game; do
   [ -x "$host_build/examples/$program" ] || { echo "run_dosbox: $host_build/examples/$program is missing (make build makes it)" >&2; exit 1; }
 done
 # The test card's picture, as its two files, goes beside the programs in every run folder.
@@ -355,7 +355,7 @@ check_frames_report() {  # dir what
   fi
 }
 
-for example in scroller sprites palette; do
+for example in scroller sprites palette game; do
   name=$(tr a-z A-Z <<<"$example")
   "$host_build/examples/$example" --headless "${font_option[@]}" --seconds 8 --frames-dir "$work/$example-frames" \
     > /dev/null 2>&1
@@ -528,6 +528,28 @@ if wait_dosbox 120; then
   check_exit_zero "$dir" "benchmark"
 else
   fail "benchmark: DOSBox did not finish within 120 s"
+fi
+
+# ---- 15. A frame of the game layer --------------------------------------------------------------
+# GAMECOST.COM times what the game example draws each frame (twelve sprites erased, saved and
+# drawn, a step of its tile map) with the same fixed cycles: it must take less than a retrace
+# period, or the game would drop frames on a PC of that speed.
+dir=$(prepare gamecost "GAMECOST")
+start_dosbox "$dir"
+if wait_dosbox 60; then
+  lines=0
+  while IFS= read -r line; do
+    if [[ $line =~ ^(.+):\ [0-9]+\ ticks,\ ([0-9]+)\.([0-9])%\ of\ a\ retrace\ period\ of\ [0-9]+\ ticks$ ]]; then
+      lines=$((lines + 1))
+      if [ "${BASH_REMATCH[2]}" -lt 100 ]; then pass "game frame: $line"; else fail "game frame: $line: not within a frame"; fi
+    else
+      fail "game frame: $line"
+    fi
+  done < <(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null)
+  [ "$lines" -eq 3 ] || fail "game frame: $lines of the 3 figures reported"
+  check_exit_zero "$dir" "game frame"
+else
+  fail "game frame: DOSBox did not finish within 60 s"
 fi
 
 finish_session

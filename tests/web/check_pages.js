@@ -3,7 +3,7 @@
 // in the text area. Skipped, saying so, only where Chromium cannot start.
 //   node tests/web/check_pages.js WEB_BUILD_DIR [--screenshot FILE] [PROGRAM...]
 // The programs' pages are in WEB_BUILD_DIR/pages, those only for these checks in test-pages.
-// Named programs (mxdemo, hello, scroller, sprites, palette, modes): only their pages;
+// Named programs (mxdemo, hello, scroller, sprites, palette, game, modes): only their pages;
 // --screenshot: the demo's page, running.
 'use strict';
 
@@ -128,6 +128,12 @@ function examplePicture() {
     counterWhite: box(WHITE, 0, 0, 96, 12).count,
     border,
     band: colours(8, h - 24, w - 8, h - 8).size,
+    // The game's split screen, rows 176 on: its commonest colour's share and its white text.
+    gameStatus: (() => {
+      const m = colours(0, 176, w, h), n = w * (h - 176);
+      return { commonest: Math.max(...m.values()) / n, white: m.get(WHITE) || 0 };
+    })(),
+    aboveGameStatus: colours(0, 0, w, 176).size,
   };
 }
 
@@ -239,6 +245,21 @@ const programs = {
     settled: (p) => p.colours >= 200,
     picture: examplePicture,
     report: /^(\d+) steps in \1 retraces, 70 retraces a second\n$/,
+    ended: examplePage,
+  },
+  game: {
+    // The cave above the split screen, faded in, and the status line: the night's blue with the
+    // score in white.
+    running(p) {
+      const problems = exampleMode(p);
+      const s = p.gameStatus;
+      if (s.commonest < 0.6 || s.white < 30) problems.push(`status line: ${JSON.stringify(s)}, not white text on one colour`);
+      if (p.aboveGameStatus < 8) problems.push(`${p.aboveGameStatus} colours above the status line, not the cave's`);
+      return problems;
+    },
+    settled: (p) => p.aboveGameStatus >= 8,
+    picture: examplePicture,
+    report: /^\d+ frames in \d+ retraces, 70 retraces a second\n$/,
     ended: examplePage,
   },
   modes: {
