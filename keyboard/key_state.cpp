@@ -22,9 +22,11 @@ void clear_table() {
   k.pause_bytes = 0;
 }
 
-// Bytes that name no key: an overrun (00h, FFh) and the keyboard's answers to commands (FAh
-// acknowledge, FEh resend).
-bool no_key(uint8_t byte) { return byte == 0x00 || byte == 0xFF || byte == 0xFA || byte == 0xFE; }
+// An overrun (00h, FFh): the keyboard's buffer was full and it dropped the bytes that did not
+// fit, the rest of a code begun before it and any break codes among them.
+bool overrun(uint8_t byte) { return byte == 0x00 || byte == 0xFF; }
+// The keyboard's answers to commands (FAh acknowledge, FEh resend): no key, and no part of one.
+bool answer(uint8_t byte) { return byte == 0xFA || byte == 0xFE; }
 
 }  // namespace
 
@@ -32,13 +34,22 @@ bool no_key(uint8_t byte) { return byte == 0x00 || byte == 0xFF || byte == 0xFA 
 void keyboard_interrupt_handler(void) {
   KeyboardState& k = keyboard_state;
   uint8_t byte = hw_in8(kKeyboardData);
-  if (k.pause_bytes != 0) {
+  if (overrun(byte) || answer(byte)) {
+    // A code cut short by the overrun is forgotten, or the next key would be taken for the
+    // rest of it. Which keys came up among the lost bytes is not known: all are taken as up,
+    // rather than one left held for good; a key still held comes back with its next repeat.
+    k.extended = 0;
+    k.pause_bytes = 0;
+    if (overrun(byte))
+      for (int i = 0; i < 256; ++i) k.down[i] = 0;
+  } else if (k.pause_bytes != 0) {
     --k.pause_bytes;
   } else if (byte == 0xE1) {  // Pause: E1 1D 45, E1 9D C5, both on the press: no key of the table
+    k.extended = 0;
     k.pause_bytes = 2;
   } else if (byte == 0xE0) {
     k.extended = MX_KEY_EXTENDED;
-  } else if (!no_key(byte)) {
+  } else {
     uint8_t key = static_cast<uint8_t>((byte & ~kBreakBit) | k.extended);
     k.extended = 0;
     // The keyboard wraps the grey keys in Shift codes of its own (E0 2A, E0 AA, E0 36, E0 B6):

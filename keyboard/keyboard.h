@@ -45,7 +45,9 @@ enum {
 // ---- The key table ------------------------------------------------------------------------------
 // While installed, the library's handler on IRQ 1 (vector 09h) reads each byte from port 60h:
 // a make code marks its key down and counts a press (not for the keyboard's repeats of a held
-// key), a break code marks it up, E0h names the next code extended. Then it passes the interrupt
+// key), a break code marks it up, E0h names the next code extended. An overrun (00h, FFh: bytes
+// dropped by the keyboard, break codes among them) marks every key up and, like an answer to a
+// command (FAh, FEh), ends a code it cut short. Then it passes the interrupt
 // on to the handler that was there before, so the BIOS still buffers keystrokes and Ctrl-C and
 // Ctrl-Break still work; the BIOS buffer fills as before (see mx_flush_keys).
 typedef struct KeyboardState {

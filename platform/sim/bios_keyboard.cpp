@@ -119,11 +119,20 @@ bool modifier(BiosKeyboardState& s, uint8_t code, bool up, bool extended) {
 }  // namespace
 
 BiosKeyAction bios_keyboard_byte(BiosKeyboardState& s, uint8_t byte, uint16_t& word) {
+  // An overrun (00h, FFh) stands for bytes the keyboard dropped, the rest of a code begun before
+  // it among them; an answer to a command (FAh, FEh) is no part of a code. Either way a code
+  // under way is forgotten, or the next key would be taken for its rest.
+  if (byte == 0x00 || byte == 0xFA || byte == 0xFE || byte == 0xFF) {
+    s.right_flags &= ~0x02;
+    s.pause_bytes = 0;
+    return BiosKeyAction::none;
+  }
   if (s.pause_bytes > 0) {
     --s.pause_bytes;
     return BiosKeyAction::none;
   }
   if (byte == 0xE1) {  // Pause: E1 1D 45 down, E1 9D C5 up; the BIOS's pause is not modelled
+    s.right_flags &= ~0x02;
     s.pause_bytes = 2;
     return BiosKeyAction::none;
   }
@@ -131,7 +140,6 @@ BiosKeyAction bios_keyboard_byte(BiosKeyboardState& s, uint8_t byte, uint16_t& w
     s.right_flags |= 0x02;
     return BiosKeyAction::none;
   }
-  if (byte == 0x00 || byte == 0xFA || byte == 0xFE || byte == 0xFF) return BiosKeyAction::none;  // overrun, answers
   bool extended = (s.right_flags & 0x02) != 0;
   s.right_flags &= ~0x02;
   bool up = (byte & 0x80) != 0;

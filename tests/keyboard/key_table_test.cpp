@@ -73,8 +73,8 @@ TEST_F(KeyTable, BytesThatAreNoKeyLeaveTheTableAlone) {
   m().key_down(0x4C);
   settle();
   // Up as the keyboard sends it with Num Lock on (a fake left Shift first), the Pause key's
-  // sequence, an overrun and answers to commands.
-  for (uint8_t b : {0xE0, 0x2A, 0xE0, 0x48, 0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5, 0xFF, 0xFA, 0x00, 0xFE})
+  // sequence and answers to commands. (An overrun takes every key up: key_flood_test.cpp.)
+  for (uint8_t b : {0xE0, 0x2A, 0xE0, 0x48, 0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5, 0xFA, 0xFE})
     m().keyboard_sends(b);
   settle();
   int down = 0;
