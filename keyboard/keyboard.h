@@ -19,11 +19,12 @@ extern "C" {
 // (0 for keys without one: cursor keys, function keys, Alt with a letter). Ctrl-Break gives 0000h.
 
 // Waits until a keystroke is buffered and takes it (INT 16h AH=00h). Interrupts are enabled
-// while it waits. On DOS a Ctrl-C or Ctrl-Break that DOS took for its break handler comes back as
-// the Ctrl-C keystroke 2E03h.
+// while it waits. On DOS a Ctrl-C or Ctrl-Break that DOS or the BIOS took for the break handler
+// comes back as the Ctrl-C keystroke 2E03h, after the keystrokes buffered before it.
 uint16_t mx_read_key(void);
 // Whether a keystroke waits (INT 16h AH=01h): 1, with the keystroke in *key (not null), which
-// stays buffered; 0 when none waits, *key unchanged.
+// stays buffered; 0 when none waits, *key unchanged. On DOS a break taken for the break handler
+// waits as 2E03h until mx_read_key or mx_flush_keys takes it.
 int mx_peek_key(uint16_t* key);
 // The BIOS's shift flags (INT 16h AH=02h): MX_SHIFT_RIGHT ... MX_INSERT_ON below.
 uint8_t mx_shift_state(void);

@@ -227,7 +227,7 @@ bool hw_key_waiting(void) {
 }
 
 // INT 16h AH=01h: ZF clear and the keystroke in AX when one waits.
-bool hw_bios_peek_key(uint16_t* key) {
+static bool bios_keystroke_waiting(uint16_t* key) {
   uint32_t ax = 0x0100;
   uint8_t none;
   asm volatile("int $0x16\n\tsetz %1" : "+a"(ax), "=q"(none) : : "memory", "cc");
@@ -236,15 +236,26 @@ bool hw_bios_peek_key(uint16_t* key) {
   return true;
 }
 
-// INT 16h AH=00h, once a keystroke waits. A Ctrl-C or Ctrl-Break that DOS or the BIOS took out
-// of the buffer for the break handler comes back here as the Ctrl-C keystroke, so that a program
-// told by hw_key_waiting that a key waits is not left waiting for it for ever.
+// A Ctrl-C or Ctrl-Break that DOS or the BIOS took out of the buffer for the break handler waits
+// behind the buffered keystrokes as the Ctrl-C keystroke 2E03h, until it is read: a program that
+// polls with a peek ends as one that waits for a key does.
+constexpr uint16_t kBreakKeystroke = 0x2E03;
+
+bool hw_bios_peek_key(uint16_t* key) {
+  if (bios_keystroke_waiting(key)) return true;
+  if (!dos_break_requested) return false;
+  *key = kBreakKeystroke;
+  return true;
+}
+
+// INT 16h AH=00h, once a keystroke waits; the break's keystroke once the buffer is empty, so that
+// a program told by hw_key_waiting that a key waits is not left waiting for it for ever.
 uint16_t hw_bios_read_key(void) {
   uint16_t key;
-  while (!hw_bios_peek_key(&key)) {
+  while (!bios_keystroke_waiting(&key)) {
     if (dos_break_requested) {
       dos_break_requested = 0;
-      return 0x2E03;
+      return kBreakKeystroke;
     }
     hw_pause();
   }

@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include "platform/dos/dos.h"
+#include "keyboard/keyboard.h"
 #include "platform/hw.h"
 
 namespace {
@@ -21,6 +22,13 @@ int main(int, char**) {
   say("key waiting before", hw_key_waiting());
   asm volatile("int $0x1B" : : : "memory");
   say("key waiting after INT 1Bh", hw_key_waiting());
+  // A program that polls with a peek, as the examples do, must see it too, and go on seeing it
+  // until it is taken; a flush takes it.
+  uint16_t key = 0;
+  bool seen = mx_peek_key(&key) == 1 && key == 0x2E03;
+  say("a peek sees it as Ctrl-C (2E03h), twice", seen && mx_peek_key(&key) == 1 && key == 0x2E03);
+  say("a flush takes it", mx_flush_keys() == 1 && mx_peek_key(&key) == 0 && !hw_key_waiting());
+  asm volatile("int $0x1B" : : : "memory");
   dos_break_requested = 0;
   say("key waiting after reset", hw_key_waiting());
   asm volatile("int $0x23" : : : "memory");

@@ -23,7 +23,8 @@
 # 10. under Xvfb: the examples (SCROLLER, SPRITES, PALETTE, MODES), each screenshot one of the
 #     virtual PC's frames of the same example pixel for pixel (MODES stepped through its fourteen
 #     modes with the space bar), Escape ending each with its report: one frame a retrace;
-# 11. headless: the break handlers, raised by hand (BREAKS.COM), make a key wait;
+# 11. headless: the break handlers, raised by hand (BREAKS.COM), make a key wait, which a peek
+#     sees and a read or a flush takes;
 # 12. headless: a divide error with the retrace timer and the key table installed (FAULT.COM)
 #     ends the program with a message and every vector given back;
 # 13. headless: the C library's files (FILES.COM) on a drive with a file and a subfolder: its
@@ -415,11 +416,12 @@ xvfb_pid=""
 dir=$(prepare handlers "BREAKS")
 start_dosbox "$dir"
 if wait_dosbox 60; then
-  expected=$(printf '%s\r\n' "key waiting before: no" "key waiting after INT 1Bh: yes" "key waiting after reset: no" \
+  expected=$(printf '%s\r\n' "key waiting before: no" "key waiting after INT 1Bh: yes" \
+    "a peek sees it as Ctrl-C (2E03h), twice: yes" "a flush takes it: yes" "key waiting after reset: no" \
     "key waiting after INT 23h: yes" "reading it gives Ctrl-C (2E03h): yes" "key waiting after reading it: no" \
     "INT 24h fails the call (AL = 3): yes")
   if [ "$(cat "$dir/c/OUT.TXT" 2>/dev/null)" = "$expected" ]; then
-    pass "break handlers: INT 1Bh and INT 23h make a key wait, read as Ctrl-C; INT 24h fails the call"
+    pass "break handlers: INT 1Bh and INT 23h make a key wait, peeked and read as Ctrl-C; INT 24h fails the call"
   else
     fail "break handlers: $(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null | tr '\n' ';')"
   fi
