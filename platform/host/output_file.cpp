@@ -85,6 +85,15 @@ std::string temp_template(const std::string& final_path) {
   return folder + base + kTempUnique + kTempEnd;
 }
 
+// The last part of the name fits an entry of the folder it goes into (its file system's
+// NAME_MAX, which may be less than the system's).
+bool name_fits(const std::string& path) {
+  std::string folder = folder_of(path);
+  size_t length = path.size() - folder.size();
+  long most = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return length <= static_cast<size_t>(most > 0 ? most : NAME_MAX);
+}
+
 }  // namespace
 
 bool OutputTarget::same_file(const OutputTarget& o) const {
@@ -152,6 +161,10 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     } else {
       fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     }
+  } else if (!name_fits(target_.final_path)) {
+    // The temporary name is cut to fit a folder entry, the final one cannot be: refused now
+    // rather than when the run is over.
+    e = ENAMETOOLONG;
   } else {
     std::string name = temp_template(target_.final_path);
     std::vector<char> buf(name.begin(), name.end());

@@ -282,8 +282,9 @@ TEST(RunnerOutputs, NamesAtTheLimitsOfTheFileSystemAreWritten) {
 TEST(RunnerOutputs, RefusedOutputsSayWhyAndLeaveNoFolderBehind) {
   struct Case {
     std::vector<std::string> args;
-    const char* says;
+    std::string says;
   };
+  const std::string too_long_png = std::string(252, 'p') + ".png", too_long_gif = std::string(252, 'g') + ".gif";
   const Case cases[] = {
       {{"--frames-dir", "/dev/null"}, "/dev/null: not a folder"},
       {{"--frames-dir", "a-file/frames"}, "a-file: not a folder"},
@@ -291,6 +292,9 @@ TEST(RunnerOutputs, RefusedOutputsSayWhyAndLeaveNoFolderBehind) {
       {{"--png", "."}, ".: is a folder"},
       {{"--gif", "/dev/fd/9"}, "/dev/fd/9: Bad file descriptor"},
       {{"--frames-dir", "made/on/the/way", "--gif", "/dev/fd/9"}, "/dev/fd/9: Bad file descriptor"},
+      // One byte more than a folder entry takes: refused before the run, not after it.
+      {{"--png", too_long_png}, too_long_png + ": File name too long"},
+      {{"--frames-dir", "made/on/the/way", "--gif", too_long_gif}, too_long_gif + ": File name too long"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
@@ -300,7 +304,7 @@ TEST(RunnerOutputs, RefusedOutputsSayWhyAndLeaveNoFolderBehind) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     auto r = hosttest::run(argv, w.io.path(), 30s, w.headless_env());
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "square-runner: " + std::string(c.says));
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "square-runner: " + c.says);
     EXPECT_EQ(hosttest::list_dir(w.work.path()), std::vector<std::string>{"a-file"});
   }
 }
