@@ -1,13 +1,19 @@
 #include "platform/host/rom_font_file.h"
 
-#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 namespace {
+
+// FONTS.COM prints 512 lines of at most 52 bytes (21,760 in all with DOS line ends): a file
+// three times as long is no such file, and nothing past that is read.
+constexpr size_t kMostBytes = 64 * 1024;
 
 // Two hex digits, nothing else.
 bool hex_byte(const std::string& s, unsigned* v) {
@@ -18,14 +24,42 @@ bool hex_byte(const std::string& s, unsigned* v) {
   return true;
 }
 
+// The whole file, if it is no longer than kMostBytes; the system's reason otherwise (a folder is
+// "Is a directory"). A FIFO is opened without waiting for a writer, then read as any file.
+bool read_bounded(const std::string& path, std::string& text, std::string& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  text.clear();
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = path + ": " + std::strerror(errno);
+      break;
+    }
+    if (n == 0) break;
+    if (text.size() + static_cast<size_t>(n) > kMostBytes) {
+      error = path + ": longer than a font file as FONTS.COM prints it (more than " + std::to_string(kMostBytes) + " bytes)";
+      break;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return error.empty();
+}
+
 }  // namespace
 
 bool read_rom_fonts(const std::string& path, RomFonts& fonts, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
+  std::string text;
+  error.clear();
+  if (!read_bounded(path, text, error)) return false;
+  std::istringstream in(text);
   bool seen[2][256] = {};
   std::string line;
   int number = 0;

@@ -1,6 +1,9 @@
 // Reading another PC's ROM fonts as FONTS.COM prints them.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -71,10 +74,47 @@ TEST(RomFontFile, RefusesAnythingButEveryGlyphOnce) {
     EXPECT_FALSE(read_rom_fonts(write_file(c.text), fonts, error)) << c.why;
     EXPECT_NE(error.find(c.why), std::string::npos) << error;
   }
-  RomFonts fonts;
-  std::string error;
-  EXPECT_FALSE(read_rom_fonts(::testing::TempDir() + "no_such_fonts.txt", fonts, error));
-  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+}
+
+// What is no font file is refused with the system's reason, or, when it reads on without end (a
+// device), after as many bytes as a font file could have, at once: each read in a child of its
+// own that has three seconds for it.
+TEST(RomFontFile, FoldersDevicesAndMissingFilesAreRefusedSoon) {
+  struct Case {
+    std::string path;
+    const char* why;
+  };
+  const Case cases[] = {
+      {::testing::TempDir() + "no_such_fonts.txt", "No such file or directory"},
+      {::testing::TempDir(), "Is a directory"},
+      {"/dev/zero", "longer than a font file"},
+      {write_file(font_text() + std::string(70000, '\n')), "longer than a font file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(3);
+      RomFonts fonts;
+      std::string error;
+      bool read = read_rom_fonts(c.path, fonts, error);
+      (void)!write(pipe_fds[1], error.data(), error.size());
+      _exit(read ? 1 : 0);
+    }
+    close(pipe_fds[1]);
+    std::string error;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<size_t>(n));
+    close(pipe_fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the read did not end within 3 s";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "taken for a font file";
+    EXPECT_EQ(error.rfind(c.path + ": " + c.why, 0), 0u) << error;
+  }
 }
 
 }  // namespace
