@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,8 +114,10 @@ Child::~Child() {
 bool Child::running() {
   if (pid_ <= 0 || status_ >= 0) return false;
   int st = 0;
-  pid_t r = waitpid(pid_, &st, WNOHANG);
+  struct rusage usage {};
+  pid_t r = wait4(pid_, &st, WNOHANG, &usage);
   if (r == 0) return true;
+  if (r == pid_) peak_kib_ = usage.ru_maxrss;
   status_ = r == pid_ ? (WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st)) : 255;
   return false;
 }
@@ -143,7 +146,7 @@ RunResult run(const std::vector<std::string>& argv, const std::string& io_dir, s
   Child c(argv, io_dir, options);
   if (!c.started()) return {-1, "", "cannot start " + argv[0]};
   bool ended = c.wait(limit);
-  return {ended ? c.status() : -1, c.out(), c.err()};
+  return {ended ? c.status() : -1, c.out(), c.err(), c.peak_kib()};
 }
 
 std::string find_on_path(const std::string& program) {

@@ -64,10 +64,13 @@ class Child {
   int status() const { return status_; }
   std::string out() const { return read_file(out_path_); }
   std::string err() const { return read_file(err_path_); }
+  // After wait(): the most memory the process had resident at once, in KiB (0 if it was killed).
+  long peak_kib() const { return peak_kib_; }
 
  private:
   pid_t pid_ = -1;
   int status_ = -1;
+  long peak_kib_ = 0;
   std::string out_path_, err_path_;
 };
 
@@ -75,6 +78,7 @@ class Child {
 struct RunResult {
   int status;
   std::string out, err;
+  long peak_kib = 0;  // the most memory it had resident at once
 };
 RunResult run(const std::vector<std::string>& argv, const std::string& io_dir, std::chrono::milliseconds limit,
               const ChildOptions& options = {});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -52,6 +53,38 @@ bool write_indexed_png(const std::string& path, uint32_t w, uint32_t h, const st
   img.format = PNG_FORMAT_RGB_COLORMAP;
   img.colormap_entries = uint32_t(palette.size());
   return png_image_write_to_file(&img, path.c_str(), 0, indices.data(), 0, map.data()) != 0;
+}
+
+void put32(std::string& s, uint32_t v) {
+  for (int shift : {24, 16, 8, 0}) s.push_back(static_cast<char>(v >> shift));
+}
+
+void chunk(std::string& png, const char* type, const std::string& data) {
+  put32(png, static_cast<uint32_t>(data.size()));
+  const std::string body = type + data;
+  png += body;
+  put32(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+// A small, well-formed PNG whose header says `w` x `h` pixels of 8-bit indices (with a palette of
+// two colours) or RGBA, its pixel data a few bytes: what it asks for is all in its header.
+bool write_png_header_only(const std::string& path, uint32_t w, uint32_t h, bool indexed) {
+  std::string png = "\x89PNG\r\n\x1a\n", ihdr;
+  put32(ihdr, w);
+  put32(ihdr, h);
+  ihdr += std::string{8, static_cast<char>(indexed ? 3 : 6), 0, 0, 0};
+  chunk(png, "IHDR", ihdr);
+  if (indexed) chunk(png, "PLTE", std::string("\x10\x20\x30\xF0\xE0\xD0", 6));
+  const std::string row(16, '\0');
+  uLongf packed_size = compressBound(row.size());
+  std::string packed(packed_size, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &packed_size, reinterpret_cast<const Bytef*>(row.data()), row.size());
+  chunk(png, "IDAT", packed.substr(0, packed_size));
+  chunk(png, "IEND", "");
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  return std::fclose(f) == 0 && ok;
 }
 
 class MximgTest : public mxtest::SimTest {
@@ -294,6 +327,48 @@ TEST_F(MximgTest, WrongInputsAndOptionsAreToldClearly) {
   const auto help = mximg({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: mximg"), std::string::npos);
+}
+
+// A picture larger than the output can take is refused from its header: the tool makes no room
+// for its pixels first (40,000 x 40,000 would take 6.4 GB, 1,000,000 x 1,000,000 more than any
+// machine has). The same for a palette file, of which only the palette is read.
+TEST_F(MximgTest, PicturesTooLargeForTheOutputAreRefusedFromTheirHeader) {
+  struct Case {
+    uint32_t w, h;
+    bool indexed;
+    const char* output;
+    const char* says;
+  };
+  const Case cases[] = {
+      {1000000, 1000000, false, "X.PLI", "1000000 x 1000000 pixels do not fit display memory"},
+      {40000, 40000, true, "X.PLI", "40000 x 40000 pixels do not fit display memory"},
+      {513, 512, false, "X.PLI", "513 x 512 pixels do not fit display memory"},  // 129 bytes a plane line
+      {65533, 1, true, "X.PLI", "65533 x 1 pixels do not fit display memory"},   // no layout is that wide
+      {6000, 6000, false, "x.c", "6000 x 6000 pixels do not fit a PlanarBitmap"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    const std::string input = dir_ / "big.png";
+    ASSERT_TRUE(write_png_header_only(input, c.w, c.h, c.indexed));
+    const auto r = mximg({input, dir_ / c.output});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err.rfind("mximg: " + input + ": " + c.says, 0), 0u) << r.err;
+    EXPECT_LT(r.peak_kib, 100 * 1024) << "KiB resident";
+  }
+  // The largest that fits: 512 x 512 is 128 bytes a plane line, 65,536 a plane.
+  std::vector<uint8_t> indices(512 * 512);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i % 3);
+  ASSERT_TRUE(write_indexed_png(dir_ / "fits.png", 512, 512, indices, {0x000000, 0xFF0000, 0x00FF00}));
+  const auto fits = mximg({dir_ / "fits.png", dir_ / "FITS.PLI"});
+  EXPECT_EQ(fits.status, 0) << fits.err;
+  ImageFile image;
+  ASSERT_EQ(mx_open_image(&image, (dir_ / "FITS.PLI").c_str()), MX_IMAGE_OK);
+  EXPECT_EQ(mx_read_image(&image, 0, 0, 0, 512, 512), MX_IMAGE_OK) << "display memory takes it whole";
+
+  ASSERT_TRUE(write_png_header_only(dir_ / "palette.png", 40000, 40000, true));
+  const auto palette = mximg({"--palette", dir_ / "palette.png", SUNSET_PNG, dir_ / "MAPPED.PLI"});
+  EXPECT_EQ(palette.status, 0) << palette.err;
+  EXPECT_LT(palette.peak_kib, 100 * 1024) << "KiB resident";
 }
 
 }  // namespace

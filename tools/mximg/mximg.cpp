@@ -25,7 +25,8 @@ using mximg::PngImage;
 using mximg::Rgb6;
 
 constexpr unsigned kMostColours = 256;
-constexpr uint32_t kPlanarFileSide = 65535;      // width and height fields of 16 bits
+constexpr uint32_t kPlaneBytes = 65536;          // a display plane: where mx_read_image puts a plane block
+constexpr uint32_t kLayoutWidth = 65532;         // the widest layout mx_read_image takes: 16 bits, a multiple of 4
 constexpr uint32_t kBitmapWidth = 4 * 255;       // a PlanarBitmap: at most 255 columns
 constexpr uint32_t kBitmapHeight = 255;          //   and 255 lines
 constexpr uint32_t kComponentsPerLine = 16;      // bytes a line of C source
@@ -92,11 +93,27 @@ bool read_planar_palette(const std::string& path, std::vector<Rgb6>& palette, si
   return true;
 }
 
+// What each output takes, told from the PNG's header before its pixels are read. A planar image
+// file is only ever read into display memory, a plane block into one 64 KB plane (its width and
+// height fields of 16 bits then hold it).
+std::string planar_file_fit(uint32_t w, uint32_t h) {
+  const uint64_t block = (static_cast<uint64_t>(w) + 3) / 4 * h;
+  if (w <= kLayoutWidth && block <= kPlaneBytes) return "";
+  return std::to_string(w) + " x " + std::to_string(h) +
+         " pixels do not fit display memory (at most 65536 bytes a plane, a quarter of each line: " +
+         std::to_string(kLayoutWidth) + " pixels across, 262144 in all)";
+}
+
+std::string bitmap_fit(uint32_t w, uint32_t h) {
+  if (w <= kBitmapWidth && h <= kBitmapHeight) return "";
+  return std::to_string(w) + " x " + std::to_string(h) + " pixels do not fit a PlanarBitmap (at most 1020 x 255 pixels)";
+}
+
 bool read_palette_file(const std::string& path, std::vector<Rgb6>& palette, size_t* first_entry, std::string& error) {
   *first_entry = 0;
   PngImage png;
   std::string png_error;
-  if (read_png(path, png, png_error)) {
+  if (read_png_header(path, png, png_error)) {
     if (!png.indexed || png.palette.empty()) {
       error = "a PNG without a palette";
       return false;
@@ -318,14 +335,8 @@ int main(int argc, char** argv) {
 
   PngImage png;
   std::string error;
-  if (!mximg::read_png(input, png, error)) return fail(input + ": " + error);
+  if (!mximg::read_png(input, png, c_source ? bitmap_fit : planar_file_fit, error)) return fail(input + ": " + error);
   const uint32_t w = png.width, h = png.height;
-  if (c_source && (w > kBitmapWidth || h > kBitmapHeight))
-    return fail(input + ": " + std::to_string(w) + " x " + std::to_string(h) +
-                " pixels do not fit a PlanarBitmap (at most 1020 x 255 pixels)");
-  if (!c_source && (w > kPlanarFileSide || h > kPlanarFileSide))
-    return fail(input + ": " + std::to_string(w) + " x " + std::to_string(h) +
-                " pixels do not fit a planar image file (at most 65535 x 65535)");
 
   if (sheet_asked) {
     if (!cells_given) {

@@ -24,7 +24,14 @@ struct PngImage {
   std::vector<uint8_t> rgba;     // otherwise: four bytes a pixel
 };
 
-// Reads the file; false with the reason in `error` (not a PNG, a damaged one, one it cannot read).
-bool read_png(const std::string& path, PngImage& image, std::string& error);
+// The sizes a caller takes: the reason it refuses a picture of width x height pixels, or empty.
+using SizeCheck = std::string (*)(uint32_t width, uint32_t height);
+
+// Reads the file; false with the reason in `error` (not a PNG, a damaged one, one it cannot
+// read, or what `check` says of its size, found from the header before room is made for a
+// single pixel).
+bool read_png(const std::string& path, PngImage& image, SizeCheck check, std::string& error);
+// The header and the palette only (width, height, indexed, palette): no pixel is read.
+bool read_png_header(const std::string& path, PngImage& image, std::string& error);
 
 }  // namespace mximg
