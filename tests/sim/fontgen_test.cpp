@@ -1,6 +1,7 @@
 // The build's font converter on a small console font of its own: glyphs found by their Unicode
 // value and read at the header's glyph size, and nothing said on a build that goes well.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -75,6 +76,44 @@ TEST(Fontgen, ReadsEachGlyphAtTheHeadersGlyphSizeAndSaysNothingWhenAllGoesWell) 
     // What the font lacks is still listed, in the generated file.
     EXPECT_NE(generated.find("// substitutions: "), std::string::npos);
     EXPECT_NE(generated.find("drawn as a box"), std::string::npos);
+  }
+}
+
+// A font file is read as far as its header says it goes: what is no font, or more than its
+// header's glyphs and table, is refused with a reason, and at once (a device reading on without
+// end among them); a folder with the system's reason.
+TEST(Fontgen, WhatIsNoFontIsRefusedAtOnceWithAReason) {
+  const std::string dir = ::testing::TempDir();
+  auto gz = [&](const std::string& name, const std::vector<uint8_t>& data) {
+    std::string path = dir + name;
+    gzFile f = gzopen(path.c_str(), "wb");
+    gzwrite(f, data.data(), static_cast<unsigned>(data.size()));
+    gzclose(f);
+    return path;
+  };
+  std::vector<uint8_t> huge = psf2(4);
+  huge[16] = huge[17] = huge[18] = 0xFF;  // 16 million glyphs
+  std::vector<uint8_t> padded = psf2(4);
+  padded.resize(padded.size() + 3 * 256 + 1, 0xFF);  // past the room of three glyphs' table
+  struct Case {
+    std::string path;
+    const char* says;
+  };
+  const Case cases[] = {
+      {dir, "Is a directory"},
+      {"/dev/zero", "not a PSF font"},
+      {dir + "no-such-font.psf.gz", "No such file or directory"},
+      {gz("fontgen_huge.psf.gz", huge), "a header of 16777215 glyphs of 4 bytes, no console font"},
+      {gz("fontgen_padded.psf.gz", padded), "longer than its header's glyphs and their Unicode table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string out = dir + "fontgen_refused.cpp", err = dir + "fontgen_refused.err";
+    std::string command = "timeout 10 " + std::string(FONTGEN) + " " + out + " test_font=" + c.path + " 2>" + err;
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "124: it did not end within 10 s";
+    EXPECT_EQ(read_all(err), "fontgen: " + c.path + ": " + c.says + "\n");
   }
 }
 

@@ -7,6 +7,8 @@
 //   fontgen OUTPUT.cpp NAME=FONT.psf.gz [NAME=FONT.psf.gz ...]
 #include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -88,14 +90,55 @@ struct Font {
   std::map<uint32_t, uint32_t> by_unicode;
 };
 
-bool read_gz(const char* path, std::vector<uint8_t>& out) {
+// A console font has at most 65,536 glyphs of at most 4 KB, and its Unicode table a few code
+// points a glyph (Debian's Uni2 fonts: five bytes): 256 bytes a glyph is room enough.
+constexpr uint32_t kMostGlyphs = 65536, kMostGlyphBytes = 4096, kTableBytesPerGlyph = 256;
+
+// The reason zlib gives for a failed read: the system's when a read of the file failed (a folder
+// is "Is a directory").
+std::string gz_reason(gzFile f) {
+  int code = 0;
+  const char* message = gzerror(f, &code);
+  return code == Z_ERRNO ? std::strerror(errno) : message != nullptr && *message ? message : "cannot be read";
+}
+
+// The font file (gzip-compressed or not) as far as its header says it goes: the header, its
+// glyphs at the header's count and size, and their Unicode table. Nothing past that is read:
+// what goes on further (a device, a file of something else) is refused, and soon.
+bool read_font_file(const char* path, std::vector<uint8_t>& out, std::string& err) {
+  errno = 0;
   gzFile f = gzopen(path, "rb");
-  if (!f) return false;
-  uint8_t buf[65536];
-  int n;
-  while ((n = gzread(f, buf, sizeof buf)) > 0) out.insert(out.end(), buf, buf + n);
+  if (!f) return err = errno ? std::strerror(errno) : "cannot be opened", false;
+  auto take = [&](size_t until) {
+    uint8_t buf[4096];
+    while (out.size() < until) {
+      unsigned want = static_cast<unsigned>(std::min<size_t>(sizeof buf, until - out.size()));
+      int n = gzread(f, buf, want);
+      if (n < 0) return err = gz_reason(f), false;
+      if (n == 0) break;
+      out.insert(out.end(), buf, buf + n);
+    }
+    return true;
+  };
+  auto u32 = [&](size_t o) { return out[o] | out[o + 1] << 8 | out[o + 2] << 16 | static_cast<uint32_t>(out[o + 3]) << 24; };
+  bool ok = take(4);
+  size_t most = 0;
+  if (ok && out.size() == 4 && out[0] == 0x36 && out[1] == 0x04) {
+    const uint32_t count = (out[2] & 1) ? 512 : 256;
+    most = 4 + static_cast<size_t>(count) * out[3] + static_cast<size_t>(count) * kTableBytesPerGlyph;
+  } else if (ok && out.size() == 4 && u32(0) == 0x864AB572u && (ok = take(32)) && out.size() == 32) {
+    const uint32_t header = u32(8), count = u32(16), size = u32(20);
+    if (header < 32 || header > 4096 || count > kMostGlyphs || size > kMostGlyphBytes)
+      return gzclose(f), err = "a header of " + std::to_string(count) + " glyphs of " + std::to_string(size) +
+                                   " bytes, no console font", false;
+    most = header + static_cast<size_t>(count) * size + static_cast<size_t>(count) * kTableBytesPerGlyph;
+  } else if (ok) {
+    return gzclose(f), err = "not a PSF font", false;
+  }
+  ok = ok && take(most + 1);
   gzclose(f);
-  return n == 0;
+  if (ok && out.size() > most) return err = "longer than its header's glyphs and their Unicode table", false;
+  return ok;
 }
 
 bool parse_psf(const std::vector<uint8_t>& d, Font& font, std::string& err) {
@@ -188,8 +231,8 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> data;
     Font font;
     std::string err;
-    if (!read_gz(path.c_str(), data) || !parse_psf(data, font, err)) {
-      std::fprintf(stderr, "fontgen: %s: %s\n", path.c_str(), err.empty() ? "cannot read" : err.c_str());
+    if (!read_font_file(path.c_str(), data, err) || !parse_psf(data, font, err)) {
+      std::fprintf(stderr, "fontgen: %s: %s\n", path.c_str(), err.c_str());
       return 1;
     }
     out += "\n// " + path + "\nconst uint8_t " + name + "[256 * " + std::to_string(font.height) + "] = {\n";
