@@ -23,11 +23,20 @@ struct Picture {
   std::vector<uint8_t> rgb;  // 3 bytes a pixel
 };
 
+constexpr uint32_t kMostSide = 4096;
+
 bool read_png(const std::string& path, Picture& p) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) {
     std::fprintf(stderr, "frame-compare: %s: %s\n", path.c_str(), image.message);
+    return false;
+  }
+  // A screenshot or a frame is a monitor's picture: one larger is refused before room is made for it.
+  if (image.width > kMostSide || image.height > kMostSide) {
+    std::fprintf(stderr, "frame-compare: %s: %u x %u pixels, more than a picture of a display (%u x %u)\n", path.c_str(),
+                 image.width, image.height, kMostSide, kMostSide);
+    png_image_free(&image);
     return false;
   }
   image.format = PNG_FORMAT_RGB;

@@ -7,12 +7,21 @@
 
 namespace hosttest {
 
+// The pictures the tests read are the runner's and DOSBox's, of a display: one larger than this
+// is refused before room is made for it.
+constexpr uint32_t kMostSide = 4096;
+
 bool read_png(const std::string& path, Image& out, std::string& error) {
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&img, path.c_str())) {
     error = path + ": " + img.message;
+    return false;
+  }
+  if (img.width > kMostSide || img.height > kMostSide) {
+    error = path + ": larger than any picture a run writes";
+    png_image_free(&img);
     return false;
   }
   img.format = PNG_FORMAT_RGB;
@@ -35,6 +44,11 @@ bool read_gif(const std::string& path, GifAnimation& out, std::string& error) {
   GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
   if (!gif) {
     error = path + ": " + GifErrorString(err);
+    return false;
+  }
+  if (gif->SWidth > static_cast<int>(kMostSide) || gif->SHeight > static_cast<int>(kMostSide)) {
+    error = path + ": larger than any picture a run writes";
+    DGifCloseFile(gif, &err);
     return false;
   }
   if (DGifSlurp(gif) == GIF_ERROR) {
