@@ -50,6 +50,9 @@ class GifWriter {
   // "PATH: reason" of a failed add().
   std::string failure() const;
   bool is_open() const { return gif_ != nullptr; }
+  // Where the file takes room (OutputFile::file_system), and the errno of a write that failed.
+  dev_t file_system() const { return file_.file_system(); }
+  int error_number() const { return file_.error_number(); }
   uint64_t images_written() const { return images_; }
   uint64_t centiseconds_written() const { return written_cs_; }
 

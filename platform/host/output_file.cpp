@@ -179,6 +179,7 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     }
   }
   if (fd_ < 0) {
+    errno_ = e;
     error = path + ": " + std::strerror(e);
     if (e == ENXIO && target_.direct) error += " (nothing reads from it)";
     return false;
@@ -256,6 +257,23 @@ void OutputFile::abandon() {
   release_temp_file(slot_);
   slot_ = -1;
   buffer_.clear();
+}
+
+bool OutputFile::write_out() { return fd_ >= 0 && errno_ == 0 && flush(); }
+
+bool OutputFile::restart() {
+  if (fd_ < 0 || temp_.empty()) return false;
+  buffer_.clear();
+  errno_ = 0;
+  if (::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0) return true;
+  errno_ = errno;
+  return false;
+}
+
+dev_t OutputFile::file_system() const {
+  struct stat st;
+  if (fd_ < 0 || temp_.empty() || fstat(fd_, &st) != 0) return 0;
+  return st.st_dev;
 }
 
 std::string OutputFile::failure() const { return path() + ": " + std::strerror(errno_ ? errno_ : EIO); }

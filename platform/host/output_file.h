@@ -55,12 +55,24 @@ class OutputFile {
   bool commit(std::string& error);
   // Closes and removes the temporary file, if there is one.
   void abandon();
+  // Writes out what is buffered now, so that it has its room on the disk; false once a write
+  // has failed.
+  bool write_out();
+  // Empties the file written under its temporary name, giving its room back, to be written
+  // anew: what was written, and a failure, are forgotten. False for a file written straight
+  // into, or one not open.
+  bool restart();
 
   const OutputTarget& target() const { return target_; }
   const std::string& path() const { return target_.path; }
   // A write has failed; "PATH: reason" of the first that did.
   bool failed() const { return errno_ != 0; }
   std::string failure() const;
+  // The errno of the open or write that failed, 0 while none has.
+  int error_number() const { return errno_; }
+  // The file system a file written under its temporary name takes room on; 0 when it is written
+  // straight into (a device, a pipe) or not open.
+  dev_t file_system() const;
 
  private:
   bool flush();

@@ -66,6 +66,23 @@ bool make_folders(const std::string& path, std::vector<std::string>& created, st
   return true;
 }
 
+// One numbered frame, whole or not at all; `full` when it failed for want of room on the disk
+// `disk`, where its file was (0 for a device or a pipe, which took the failure on its own).
+bool write_frame(const std::string& path, const sim::Frame& f, std::string& error, bool& full, dev_t& disk) {
+  OutputFile out;
+  bool ok = out.open(path, error);
+  disk = out.file_system();
+  if (ok && !encode_png(out, f)) {
+    error = out.failed() ? out.failure() : path + ": cannot encode the PNG";
+    out.abandon();
+    ok = false;
+  } else if (ok) {
+    ok = out.commit(error);
+  }
+  full = !ok && (out.error_number() == ENOSPC || out.error_number() == EDQUOT);
+  return ok;
+}
+
 }  // namespace
 
 std::string numbered_frame_name(uint64_t n) {
@@ -89,6 +106,7 @@ bool Recorder::prepare(const std::string& gif, const std::string& png, const std
   last_ = nullptr;
   gif_failure_.clear();
   frames_failure_.clear();
+  png_room_held_ = false;
   targets_.clear();
 
   // Two outputs in one file would overwrite each other: refused before anything is made.
@@ -134,8 +152,21 @@ bool Recorder::writes_to(const struct stat& st) const {
 }
 
 void Recorder::write_numbered(const sim::Frame& f) {
+  const std::string path = frames_dir_ + "/" + numbered_frame_name(frames_written_);
   std::string error;
-  if (write_png(frames_dir_ + "/" + numbered_frame_name(frames_written_), f, error)) {
+  bool full = false;
+  dev_t disk = 0;
+  bool written = write_frame(path, f, error, full, disk);
+  // A disk full while the GIF still holds room on it: the GIF, which grows with every frame, is
+  // the output that no longer fits (its own next write would have found the disk full). It is
+  // removed now and the frame written into the room it held, as when the GIF finds it first.
+  if (!written && full && disk != 0 && gif_.is_open() && gif_.file_system() == disk) {
+    gif_failure_ = gif_path_ + ": " + std::strerror(ENOSPC);
+    gif_.abandon();
+    hold_room_for_png(f);
+    written = write_frame(path, f, error, full, disk);
+  }
+  if (written) {
     ++frames_written_;
     return;
   }
@@ -143,6 +174,21 @@ void Recorder::write_numbered(const sim::Frame& f) {
   if (frames_written_ > 0)
     frames_failure_ += " (" + numbered_frame_name(0) +
                        (frames_written_ > 1 ? " to " + numbered_frame_name(frames_written_ - 1) : "") + " written)";
+}
+
+bool Recorder::on_frames_disk(dev_t file_system) const {
+  struct stat folder;
+  return file_system != 0 && !frames_dir_.empty() && stat(frames_dir_.c_str(), &folder) == 0 &&
+         folder.st_dev == file_system;
+}
+
+// Once the GIF has given up its room on a disk that filled, the frames take it as they come,
+// and the PNG, written only at the end, would find none left: its file is given a frame's room
+// now (this frame, written into it and written over with the last one at the end).
+void Recorder::hold_room_for_png(const sim::Frame& f) {
+  if (png_room_held_ || png_path_.empty() || !png_.is_open() || !on_frames_disk(png_.file_system())) return;
+  png_room_held_ = encode_png(png_, f) && png_.write_out();
+  if (!png_room_held_) png_.restart();
 }
 
 void Recorder::stop() {
@@ -156,7 +202,10 @@ void Recorder::add(const sim::Frame& f) {
   if (f.width == 0 || f.rgb.size() < static_cast<size_t>(f.width) * f.height) return;
   if (gif_.is_open() && !gif_.add(f, f.completed_at)) {
     gif_failure_ = gif_.failure();
+    const bool full = gif_.error_number() == ENOSPC || gif_.error_number() == EDQUOT;
+    const dev_t disk = gif_.file_system();
     gif_.abandon();  // its room on the disk goes back to the other outputs now
+    if (full && on_frames_disk(disk)) hold_room_for_png(f);
   }
   if (!frames_dir_.empty() && frames_failure_.empty()) write_numbered(f);
   last_ = &f;  // the frame queue keeps it until the next frame is taken
@@ -186,7 +235,7 @@ bool Recorder::finish(std::vector<Line>& lines) {
     if (frames_ == 0) {
       fail(png_path_ + ": no frame was displayed");
       png_.abandon();
-    } else if (!encode_png(png_, *last_)) {
+    } else if ((png_room_held_ && !png_.restart()) || !encode_png(png_, *last_)) {
       fail(png_.failed() ? png_.failure() : png_path_ + ": cannot encode the PNG");
       png_.abandon();
     } else if (!png_.commit(error)) {

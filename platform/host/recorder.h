@@ -55,6 +55,8 @@ class Recorder {
 
  private:
   void write_numbered(const sim::Frame& frame);
+  bool on_frames_disk(dev_t file_system) const;
+  void hold_room_for_png(const sim::Frame& frame);
   void remove_created_folders();
 
   bool active_ = false;
@@ -68,6 +70,7 @@ class Recorder {
   uint64_t frames_ = 0;          // recorded
   uint64_t frames_written_ = 0;  // numbered PNGs written
   std::string gif_failure_, frames_failure_;
+  bool png_room_held_ = false;  // the PNG's file holds a frame written early, for its room
 };
 
 // "frame_000042.png": the name of frame n in a frames folder.

@@ -245,6 +245,31 @@ TEST(RunnerOutputs, PipesDescriptorsAndStandardOutputAreWrittenIntoDirectly) {
   }
 }
 
+// A small file system of the test's own (a tmpfs of 1 MB, mounted in a mount namespace of its
+// own, so nothing needs to be cleaned up) that the demo's GIF, frames and PNG fill. The GIF gives
+// way: the frames go on until no frame fits, and the PNG of the last frame is still written.
+TEST(RunnerOutputs, OnASmallDiskThatFillsTheGifGivesItsRoomToTheFramesAndThePng) {
+  Place w;
+  ASSERT_EQ(::mkdir((w.work / "disk").c_str(), 0777), 0);
+  auto r = w.shell(
+      "unshare --user --map-root-user --mount sh -c '"
+      "cd \"$0\" && mount -t tmpfs -o size=1m tmpfs disk 2>/dev/null || exit 77;"
+      "\"$1\" --headless --seconds 30 --gif disk/run.gif --frames-dir disk/frames --png disk/last.png >/dev/null;"
+      "echo status $?; echo frames $(ls disk/frames | wc -l); echo free $(($(stat -f -c %a disk) * $(stat -f -c %S disk)));"
+      "cp disk/last.png . 2>/dev/null; exit 0' \"" + w.work.path() + "\" \"" + std::string(MXDEMO) + "\"");
+  if (r.status == 77) GTEST_SKIP() << "no tmpfs can be mounted here (unshare --user --mount): " << r.err;
+  ASSERT_EQ(r.status, 0) << r.err;
+  long status = -1, frames = -1, free_bytes = -1;
+  ASSERT_EQ(std::sscanf(r.out.c_str(), "status %ld frames %ld free %ld", &status, &frames, &free_bytes), 3) << r.out;
+  EXPECT_EQ(status, 1) << "a run whose outputs did not all fit fails";
+  EXPECT_NE(r.err.find("disk/run.gif: No space left on device"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("wrote disk/last.png: frame 2102"), std::string::npos) << r.err;
+  EXPECT_TRUE(is_png(w.work / "last.png"));
+  EXPECT_NE(r.err.find("disk/frames/frame_"), std::string::npos) << r.err;
+  EXPECT_LT(free_bytes, 8192) << frames << " frames written: they stopped with room for more";
+  EXPECT_GT(frames, 100);
+}
+
 TEST(RunnerOutputs, AReportThatCannotBeWrittenIsAFailure) {
   struct Case {
     const char* what;
