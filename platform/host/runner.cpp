@@ -111,12 +111,8 @@ class FrontEndService : public sim::FrontEnd {
     int signals = host::end_requests();
     if (signals <= signals_seen_) return;
     signals_seen_ = signals;
-    int sig = host::last_end_signal();
-    if (sig == SIGINT) {
-      press_key("interrupted", "Ctrl-C again ends at once");
-    } else {
-      press_key((std::string("interrupted by ") + host::signal_name(sig)).c_str(), "a second signal ends at once");
-    }
+    told_ = true;  // the signal's notice was written as it came (signals.cpp)
+    press_escape();
   }
 
   void check_limits(const sim::Frame& f) {
@@ -189,6 +185,10 @@ int usage_error(const std::string& name, const std::string& message) {
 int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
   hold_closed_standard_descriptors();
   const std::string name = program_name(argc, argv);
+  // From here on a Ctrl-C is a key for the program (or, the second time, an end that removes
+  // what was half written), even one that comes before the program has started: as early as
+  // can be, so that a signal sent at start-up finds the run and not the default action.
+  host::install_signal_handlers(name.c_str());
   host::RunnerOptions o;
   std::string error;
   switch (host::parse_runner_options(argc, argv, o, error)) {
@@ -203,10 +203,6 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
     case host::ParseResult::run:
       break;
   }
-
-  // From here on a Ctrl-C is a key for the program (or, the second time, an end that removes
-  // what was half written), even one that comes before the program has started.
-  host::install_signal_handlers(name.c_str());
 
   // The user's folders and outputs are checked before anything else happens, so that a mistyped
   // path costs nothing and leaves nothing.

@@ -248,8 +248,9 @@ std::string runner_usage(const std::string& name) {
          name + ".gif and " + name +
          ".png\n"
          "in the current folder. The end of --seconds or --frames, closing the window, Ctrl-C, SIGTERM\n"
-         "or SIGHUP press Escape for the program, which then shuts down; a second signal ends at once,\n"
-         "and --timeout ends a program that has not ended S virtual seconds later (exit status " +
+         "or SIGHUP press Escape for the program, which then shuts down; a second signal (half a second\n"
+         "or more after the first) ends at once, and --timeout ends a program that has not ended S\n"
+         "virtual seconds later (exit status " +
          std::to_string(kTimeoutStatus) + ").\n"
          "Keys typed in the window reach the program as on a PC keyboard; the first one ends the\n"
          "recording. --keys names the keys as the README lists them, for example\n"

@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,6 +23,9 @@ volatile sig_atomic_t g_last_signal = 0;
 volatile sig_atomic_t g_temp_set[kTempSlots] = {};
 char g_temp[kTempSlots][PATH_MAX];
 char g_message[256] = "\nending at once\n";
+char g_notices[kSignalCount][320];            // the first signal's notice, one for each
+std::atomic<long long> g_notice_written{-1};  // when it was written, on the monotonic clock (ns)
+static_assert(std::atomic<long long>::is_always_lock_free, "read and written in a signal handler");
 
 bool g_terminal_saved = false;
 struct termios g_terminal;
@@ -37,13 +41,35 @@ void write_all(int fd, const char* s) {
   }
 }
 
+long long monotonic_ns() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+int signal_index(int sig) {
+  for (int i = 0; i < kSignalCount; ++i)
+    if (kEndSignals[i] == sig) return i;
+  return 0;
+}
+
+// The handlers are run one at a time (each blocks the others), so this reads and writes the
+// state without a race.
 void on_signal(int sig) {
+  if (g_requests == 0) {
+    g_requests = 1;
+    g_last_signal = sig;
+    write_all(STDERR_FILENO, g_notices[signal_index(sig)]);
+    g_notice_written = monotonic_ns();
+    return;
+  }
+  // Within the interval after the notice it is the same request again: GNU timeout sends its
+  // signal to the runner and then to the runner's process group, a script may do the same.
+  if (monotonic_ns() - g_notice_written < static_cast<long long>(kSameSignalSeconds * 1e9)) return;
   g_requests = g_requests + 1;
   g_last_signal = sig;
-  if (g_requests >= 2) {
-    write_all(STDERR_FILENO, g_message);
-    end_at_once(128 + sig);
-  }
+  write_all(STDERR_FILENO, g_message);
+  end_at_once(128 + sig);
 }
 
 }  // namespace
@@ -54,6 +80,17 @@ void install_signal_handlers(const char* name) {
   // Composed now: a signal handler may not format. The newline first ends the line the
   // terminal's ^C was echoed on.
   std::snprintf(g_message, sizeof g_message, "\n%.200s: interrupted again: ending at once\n", name);
+  for (int i = 0; i < kSignalCount; ++i) {
+    const int sig = kEndSignals[i];
+    if (sig == SIGINT) {
+      std::snprintf(g_notices[i], sizeof g_notices[i], "%.200s: interrupted: pressing a key for the program (Ctrl-C again ends at once)\n", name);
+    } else {
+      std::snprintf(g_notices[i], sizeof g_notices[i],
+                    "%.200s: interrupted by %s: pressing a key for the program (a second signal ends at once)\n", name,
+                    signal_name(sig));
+    }
+  }
+  g_notice_written = -1;
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_terminal) == 0) g_terminal_saved = true;
   for (int i = 0; i < kSignalCount; ++i) {
     struct sigaction old {};
@@ -62,6 +99,7 @@ void install_signal_handlers(const char* name) {
     struct sigaction sa {};
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
+    for (int other : kEndSignals) sigaddset(&sa.sa_mask, other);
     sa.sa_flags = 0;  // no SA_RESTART: a sleep in the window's pacing returns early and looks again
     sigaction(kEndSignals[i], &sa, nullptr);
   }

@@ -2,11 +2,15 @@
 // the other signals that would end the process unhandled: SIGUSR1, SIGUSR2, SIGALRM) while the
 // program runs on the virtual PC. The first one asks the program to end the way it ends by
 // itself (the runner presses a key for it, so it gives back the timer and the display and prints
-// its report); a second one ends the process at once, removing the outputs that were only half
-// written and putting the terminal back as it was found.
+// its report); its notice is written as it arrives. A second one ends the process at once,
+// removing the outputs that were only half written and putting the terminal back as it was
+// found, if it comes kSameSignalSeconds or more after the first one's notice: one sooner is the
+// same request arriving twice (GNU timeout signals the runner and then its process group).
 #pragma once
 
 namespace host {
+
+constexpr double kSameSignalSeconds = 0.5;
 
 // Installs the handlers and notes the terminal's settings; `name` starts the runner's messages.
 // Signals that the shell had set to be ignored (a background job) stay ignored. The handlers stay

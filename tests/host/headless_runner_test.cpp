@@ -279,6 +279,9 @@ TEST(HeadlessRunner, ASecondCtrlCEndsAtOnceAndLeavesNothingHalfWritten) {
   c.signal(SIGINT);
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(c.running()) << "the program ignores keys, so the first Ctrl-C cannot end it";
+  c.signal(SIGINT);  // within half a second of the first one's notice: the same request again
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(c.running()) << "a second Ctrl-C within half a second of the first is the same one";
   c.signal(SIGINT);
   ASSERT_TRUE(c.wait(10s)) << "still running after the second Ctrl-C";
   EXPECT_EQ(c.status(), 128 + SIGINT);
@@ -303,12 +306,15 @@ TEST(HeadlessRunner, ASecondSignalAfterTheReportStillEndsAtOnceAndSaysSo) {
     ASSERT_TRUE(c.started());
     ASSERT_TRUE(wait_for_temp_file(w.work.path(), "run.gif", 10s));
     c.signal(sig);
+    const auto first = std::chrono::steady_clock::now();
     // The program has shut down and the GIF is complete; the process lingers on its way out.
     for (auto deadline = std::chrono::steady_clock::now() + 20s; c.err().find("wrote run.gif") == std::string::npos;) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << c.err();
       std::this_thread::sleep_for(5ms);
     }
     ASSERT_TRUE(c.running()) << c.err();
+    // Half a second after the first one's notice, the second is not the first arriving twice.
+    std::this_thread::sleep_until(first + 600ms);
     c.signal(sig);
     ASSERT_TRUE(c.wait(10s)) << "still running after the second signal";
     EXPECT_EQ(c.status(), 128 + sig);
