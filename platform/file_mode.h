@@ -33,3 +33,7 @@ inline bool parse_file_mode(const char* mode, FileMode& m) {
   m.append = kind == 'a';
   return true;
 }
+
+// The files the DOS build's C library holds open at once (its FILE records,
+// platform/dos/libc_file.cpp); the virtual PC's drive lets a program open no more.
+constexpr int kDosLibraryFiles = 8;

@@ -23,7 +23,7 @@ constexpr uint8_t kEnd = 0x10;      // a read reached the end of the file
 constexpr uint8_t kFailed = 0x20;   // a call failed
 constexpr uint8_t kConsole = 0x40;  // "\n" goes out as CR LF
 
-constexpr int kFiles = 8;
+constexpr int kFiles = kDosLibraryFiles;
 FILE files[kFiles];
 FILE standard[2] = {{1, kOpen | kWrite | kConsole}, {2, kOpen | kWrite | kConsole}};
 

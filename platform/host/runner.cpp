@@ -250,6 +250,7 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
   sim::Machine& m = sim::machine();
   m.reset();
   if (!m.drive().set_root(o.drive_c.empty() ? "." : o.drive_c, error)) return usage_error(name, "--drive-c " + error);
+  if (o.files != 0) m.drive().set_files(o.files);
   m.set_stdout_echo(true);
   if (!o.rom_fonts.empty()) m.set_rom_fonts(fonts.font_8x8, fonts.font_8x14);
   if (headless && !recorder.active()) m.vga().set_rendering(false);  // timing and events only: fastest

@@ -9,6 +9,7 @@
 
 #include "platform/host/plain_decimal.h"
 #include "platform/sim/clock.h"
+#include "platform/sim/dos_drive.h"
 
 namespace host {
 
@@ -128,6 +129,19 @@ const std::vector<Option>& option_table() {
        }},
       {"drive-c", "DIR", "the folder that is the program's drive C: (default: the current folder)",
        [](ParseState& s, const std::string& v, std::string& e) { return set_path(s.o.drive_c, "drive-c", v, e); }},
+      {"files", "N",
+       "DOS's FILES= (" + std::to_string(sim::DosDrive::kLeastFiles) + " to " + std::to_string(sim::DosDrive::kMostFiles) +
+           ", default " + std::to_string(sim::DosDrive::kDosBoxFiles) + " as in DOSBox): files open at once, at most N - 3, 15",
+       [](ParseState& s, const std::string& v, std::string& e) {
+         uint64_t n = 0;
+         if (!parse_count(v, sim::DosDrive::kMostFiles, n) || n < static_cast<uint64_t>(sim::DosDrive::kLeastFiles)) {
+           e = "--files needs a whole number from " + std::to_string(sim::DosDrive::kLeastFiles) + " to " +
+               std::to_string(sim::DosDrive::kMostFiles) + ", as DOS's FILES= takes, not '" + v + "'";
+           return false;
+         }
+         s.o.files = static_cast<int>(n);
+         return true;
+       }},
   };
   return table;
 }

@@ -23,6 +23,7 @@ struct RunnerOptions {
   double timeout = 0;        // --timeout S: the program is ended S virtual seconds after the runner's key (0: never)
   std::string drive_c;       // --drive-c DIR: the program's drive C: (empty: the current folder)
   std::string rom_fonts;     // --rom-fonts FILE: another video BIOS's 8 x 8 and 8 x 14 glyphs
+  int files = 0;             // --files N: DOS's FILES= for the program's files open at once (0: DOSBox's)
   std::vector<std::string> program_arguments;  // the words after --: argv[1] onwards of the program
 
   bool records() const { return !gif.empty() || !png.empty() || !frames_dir.empty(); }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -29,13 +30,20 @@ bool same_name(const std::string& a, const char* b) {
   return true;
 }
 
-// NAME or NAME.EXT, 1 to 8 and 1 to 3 characters DOS takes.
-bool valid_dos_name(const std::string& s) {
-  size_t dot = s.find('.');
-  std::string base = s.substr(0, dot), ext = dot == std::string::npos ? "" : s.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || ext.size() > 3 || (dot != std::string::npos && ext.empty())) return false;
+// A name as DOS takes it: the name before the dot cut to 8 characters and the extension after
+// it to 3, as DOS cuts them ("LONGNAME1.TXTX" is LONGNAME.TXT), spaces at the end of either
+// dropped (DOS pads its names with them) and "NAME." the name alone. False for one DOS refuses:
+// no name before the dot, a second dot, a character DOS does not take (a space among them,
+// elsewhere than at the end of a part).
+bool dos_name(const std::string& written, std::string& name) {
+  size_t dot = written.find('.');
+  std::string base = written.substr(0, dot), ext = dot == std::string::npos ? "" : written.substr(dot + 1);
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+  if (base.empty()) return false;
   for (char c : base + ext)
     if (!dos_name_char(c)) return false;
+  name = base.substr(0, 8) + (ext.empty() ? "" : "." + ext.substr(0, 3));
   return true;
 }
 
@@ -71,9 +79,10 @@ bool split_path(const char* path, std::vector<std::string>& names) {
       if (name == "..") {
         names.push_back(name);  // the folder above, within the drive: resolve() sees to that
       } else if (name != ".") {
-        if (!valid_dos_name(name)) return fail(name.empty() ? ENOENT : EINVAL), false;
-        if (device_name(name)) return fail(EACCES), false;
-        names.push_back(name);
+        std::string taken;
+        if (!dos_name(name, taken)) return fail(name.empty() ? ENOENT : EINVAL), false;
+        if (device_name(taken)) return fail(EACCES), false;
+        names.push_back(taken);
       }
       name.clear();
       if (*p == 0) break;
@@ -118,7 +127,7 @@ bool DosDrive::set_root(const std::string& folder, std::string& error) {
     error = folder + ": " + std::strerror(errno);
     return false;
   }
-  reset();
+  if (root_fd_ >= 0) close(root_fd_);
   root_fd_ = fd;
   root_path_ = folder;
   return true;
@@ -128,6 +137,20 @@ void DosDrive::reset() {
   if (root_fd_ >= 0) close(root_fd_);
   root_fd_ = -1;
   root_path_ = ".";
+  files_ = kDosBoxFiles;
+  open_files_.clear();
+}
+
+int DosDrive::open_limit() const {
+  constexpr int kHandleTable = 20, kStandardHandles = 5, kStandardDevices = 3;
+  return std::min({files_ - kStandardDevices, kHandleTable - kStandardHandles, kDosLibraryFiles});
+}
+
+bool DosDrive::closed(const void* file) {
+  auto it = std::find(open_files_.begin(), open_files_.end(), file);
+  if (it == open_files_.end()) return false;
+  open_files_.erase(it);
+  return true;
 }
 
 int DosDrive::root_fd() {
@@ -174,6 +197,7 @@ int DosDrive::resolve(const char* dos_path, std::string& name, bool& exists) {
 }
 
 int DosDrive::open(const char* dos_path, const FileMode& mode) {
+  if (files_open() >= open_limit()) return fail(EMFILE);
   std::string name;
   bool exists = false;
   int dir = resolve(dos_path, name, exists);
@@ -192,7 +216,9 @@ int DosDrive::open(const char* dos_path, const FileMode& mode) {
   if (fd < 0) return fail(saved);
   struct stat st;
   int got = fstat(fd, &st);
-  if (got != 0 || !S_ISREG(st.st_mode)) {
+  // A file with another name besides (a hard link) may be that of a file outside the drive:
+  // DOS has no such files, and the drive opens none.
+  if (got != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) {
     bool folder = got == 0 && S_ISDIR(st.st_mode);
     close(fd);
     return fail(folder ? EISDIR : EACCES);

@@ -102,6 +102,43 @@ int files_report(void) {
   printf("remove NEW.TXT again: %d\n", remove("NEW.TXT"));
   show("SUB\\INNER.TXT");
 
+  // Names as DOS cuts them, each part to 8 characters and its extension to 3, spaces at the
+  // end dropped: a file made under a longer name has the cut one, and any name DOS cuts to it
+  // finds it.
+  f = fopen("LONGNAME1.TXTX", "wb");
+  printf("make LONGNAME1.TXTX: %s\n", f ? "yes" : "no");
+  if (f) {
+    fwrite("long", 1, 4, f);
+    fclose(f);
+  }
+  show("LONGNAME.TXT");
+  opens("longname99.txt", "r");
+  opens("LONGNAME.T", "r");
+  opens("LONGFOLDER\\DEEP.TXTS", "r");
+  opens("DATA    .BIN  ", "r");
+  opens("SUB.\\INNER.TXT", "r");
+  printf("remove LONGNAME1.TXTX: %d\n", remove("LONGNAME1.TXTX"));
+  opens("LONGNAME.TXT", "r");
+  // Names DOS does not take, and devices, which the C library does not open.
+  const char* const refused[] = {" DATA.BIN", "DATA.BIN.", "A.B.C",    ".BIN",     "DA*A.BIN",
+                                 "DA?A.BIN",  "DA[T]A.BIN", "DA;TA.BIN", "DA,TA.BIN", "DA=TA.BIN", "DA|TA.BIN",
+                                 "D:\\DATA.BIN", "NUL.TXT", "CLOCK$",   "COM1",     "AUX.DAT"};
+  for (const char* name : refused) opens(name, "r");
+
+  // As many files open at once as DOS and its C library let a program have; one closed makes
+  // room for another.
+  FILE* open_files[20];
+  int held = 0;
+  while (held < 20 && (open_files[held] = fopen("DATA.BIN", "rb")) != 0) ++held;
+  printf("files open at once: %d\n", held);
+  if (held > 0) {
+    fclose(open_files[--held]);
+    open_files[held] = fopen("DATA.BIN", "rb");
+    printf("one closed, another opened: %s\n", open_files[held] ? "yes" : "no");
+    if (open_files[held]) ++held;
+  }
+  while (held > 0) fclose(open_files[--held]);
+
   static char line[301];
   memset(line, '=', 300);
   line[300] = 0;

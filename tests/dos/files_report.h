@@ -2,6 +2,7 @@
 // gave (tests/dos/files_report.cpp).
 #pragma once
 
-// Drive C: holds DATA.BIN (300 bytes, byte i being (7 i + 3) mod 256) and SUB\INNER.TXT
-// ("inner"); the program leaves it so. Returns 0, or 1 when DATA.BIN cannot be opened.
+// Drive C: holds DATA.BIN (300 bytes, byte i being (7 i + 3) mod 256), SUB\INNER.TXT ("inner")
+// and LONGFOLD\DEEP.TXT ("deep"); the program leaves it so. Returns 0, or 1 when DATA.BIN
+// cannot be opened.
 int files_report(void);

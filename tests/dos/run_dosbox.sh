@@ -447,11 +447,14 @@ fi
 
 # ---- 13. Files --------------------------------------------------------------------------------
 # The same program on both PCs, on the same drive: DATA.BIN (300 bytes, byte i = (7 i + 3) mod
-# 256) and SUB\INNER.TXT. The report says what each call gave; the two must be the same text.
+# 256), SUB\INNER.TXT and LONGFOLD\DEEP.TXT. The report says what each call gave (names cut as
+# DOS cuts them, names DOS refuses, the files open at once among them); the two must be the same
+# text.
 files_drive() {  # folder
-  mkdir -p "$1/SUB"
+  mkdir -p "$1/SUB" "$1/LONGFOLD"
   LC_ALL=C awk 'BEGIN { for (i = 0; i < 300; i++) printf "%c", (7 * i + 3) % 256 }' > "$1/DATA.BIN"
   printf 'inner' > "$1/SUB/INNER.TXT"
+  printf 'deep' > "$1/LONGFOLD/DEEP.TXT"
 }
 mkdir -p "$work/files-sim"
 files_drive "$work/files-sim"
@@ -467,7 +470,7 @@ if wait_dosbox 60; then
   else
     fail "files: FILES.COM's report differs from the virtual PC's: $(diff <(tr -d '\r' < "$dir/c/OUT.TXT") "$work/files-sim.txt" | head -6 | tr '\n' ';')"
   fi
-  if [ -e "$dir/c/NEW.TXT" ] || [ "$(cat "$dir/c/SUB/INNER.TXT")" != inner ]; then
+  if [ -e "$dir/c/NEW.TXT" ] || [ -e "$dir/c/LONGNAME.TXT" ] || [ "$(cat "$dir/c/SUB/INNER.TXT")" != inner ]; then
     fail "files: the drive was not left as it was"
   else
     pass "files: the drive left as it was (the file the program made and removed is gone)"

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/drive/library_file_user.h"
 #include "tests/support/sim_fixture.h"
@@ -101,9 +102,19 @@ TEST_F(Drive, PathsReachTheDrivesFilesAndNothingElse) {
       {"NUL", "w", nullptr, EACCES},                // DOS's devices, in any folder
       {"SUB\\con.txt", "w", nullptr, EACCES},
       {"LPT1", "w", nullptr, EACCES},
-      {"LONGFILENAME.TXT", "r", nullptr, EINVAL},   // not a DOS name
-      {"DA TA.BIN", "r", nullptr, EINVAL},
-      {"DATA.BINARY", "r", nullptr, EINVAL},
+      // Names cut as DOS cuts them: 8 characters, 3 of extension, spaces at the end dropped.
+      {"DATA.BINARY", "r", "data", 0},
+      {"DATA    .BIN  ", "r", "data", 0},
+      {"SUBFOLDER.\\INNER.TXTS", "r", nullptr, ENOENT},  // SUBFOLDE\\INNER.TXT
+      {"SUB.\\INNER.TXT", "r", "inner", 0},
+      {"LONGFILENAME.TXT", "r", nullptr, ENOENT},   // LONGFILE.TXT: the host's longer name is none of DOS's
+      {"DA TA.BIN", "r", nullptr, EINVAL},          // names DOS does not take
+      {" DATA.BIN", "r", nullptr, EINVAL},
+      {"DATA.BIN.", "r", nullptr, EINVAL},
+      {"A.B.C", "r", nullptr, EINVAL},
+      {".BIN", "r", nullptr, EINVAL},
+      {"DA*A.BIN", "r", nullptr, EINVAL},
+      {"DA[T]A.BIN", "r", nullptr, EINVAL},
       {"SUB\\\\INNER.TXT", "r", nullptr, ENOENT},
       {"SUB\\", "r", nullptr, ENOENT},
       {"", "r", nullptr, ENOENT},
@@ -160,6 +171,75 @@ TEST_F(Drive, WritesMakeFilesInTheDriveOnlyAndNeverThroughALink) {
   EXPECT_EQ(std::fopen("UP\\NEW.TXT", "w"), nullptr);
   EXPECT_FALSE(exists(top_ + "/NEW.TXT"));
   EXPECT_EQ(file_text(top_ + "/SECRET.TXT"), "secret");
+}
+
+// A name made longer than DOS takes is made as DOS makes it, cut; and found again by any name
+// DOS cuts to it.
+TEST_F(Drive, ANewFileGetsItsNameCutAsDosCutsIt) {
+  std::FILE* f = std::fopen("Sub\\Longer-Name.Text", "w");
+  ASSERT_NE(f, nullptr) << std::strerror(errno);
+  std::fputs("cut", f);
+  std::fclose(f);
+  EXPECT_EQ(file_text(c_ + "/Sub/Longer-N.Tex"), "cut");
+  f = std::fopen("SUB\\LONGER-NAMES.TEXTS", "r");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EQ(std::remove("sub\\longer-n.tex"), 0);
+  EXPECT_FALSE(exists(c_ + "/Sub/Longer-N.Tex"));
+}
+
+// A file with a second name (a hard link) may be a file of the host's outside the drive: it is
+// neither read nor written, nor emptied by an open for writing; removing it takes only its name
+// on the drive.
+TEST_F(Drive, AFileWithMoreThanOneNameIsNotOpened) {
+  ASSERT_EQ(::link((top_ + "/SECRET.TXT").c_str(), (c_ + "/HARD.TXT").c_str()), 0);
+  for (const char* mode : {"r", "r+", "w", "a"}) {
+    errno = 0;
+    std::FILE* f = std::fopen("HARD.TXT", mode);
+    EXPECT_EQ(f, nullptr) << mode;
+    EXPECT_EQ(errno, EACCES) << mode;
+    if (f) std::fclose(f);
+  }
+  EXPECT_EQ(file_text(top_ + "/SECRET.TXT"), "secret");
+  EXPECT_EQ(std::remove("HARD.TXT"), 0);
+  EXPECT_FALSE(exists(c_ + "/HARD.TXT"));
+  EXPECT_EQ(file_text(top_ + "/SECRET.TXT"), "secret");
+  std::FILE* f = std::fopen("DATA.BIN", "r");  // a file's own name alone again: opened
+  EXPECT_NE(f, nullptr);
+  if (f) std::fclose(f);
+}
+
+// DOS lets a program have so many files open at once, by FILES= and its handle table; the DOS C
+// library has FILE records for 8. A file closed makes room for another.
+TEST_F(Drive, AsManyFilesAreOpenAtOnceAsDosAllows) {
+  struct Case {
+    int files;  // FILES=, 0 for the default
+    int open;   // files a program may have open at once
+  };
+  for (Case c : {Case{0, kDosLibraryFiles}, Case{255, kDosLibraryFiles}, Case{8, 5}, Case{10, 7}}) {
+    SCOPED_TRACE(c.files);
+    if (c.files) m().drive().set_files(c.files);
+    std::vector<std::FILE*> files;
+    for (int i = 0; i < 20; ++i) {
+      errno = 0;
+      std::FILE* f = std::fopen(i % 2 ? "DATA.BIN" : "sub\\inner.txt", "r");
+      if (!f) {
+        EXPECT_EQ(errno, EMFILE);
+        break;
+      }
+      files.push_back(f);
+    }
+    EXPECT_EQ(static_cast<int>(files.size()), c.open);
+    std::fclose(files.back());
+    files.pop_back();
+    std::FILE* again = std::fopen("DATA.BIN", "r");
+    EXPECT_NE(again, nullptr) << "a file closed makes room for another";
+    if (again) files.push_back(again);
+    EXPECT_EQ(first_byte_of("DATA.BIN"), -1) << "the library's files count too";
+    for (std::FILE* f : files) std::fclose(f);
+    EXPECT_EQ(m().drive().files_open(), 0);
+    EXPECT_EQ(first_byte_of("DATA.BIN"), 'd');
+  }
 }
 
 TEST_F(Drive, RemoveTakesOnlyTheDrivesRegularFiles) {

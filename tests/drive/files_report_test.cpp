@@ -23,9 +23,10 @@ TEST_F(FilesReport, TheCLibrarysFileCallsGiveWhatTheyGiveUnderDos) {
   std::string c = mxtest::make_temp_folder("mx-files-");
   ASSERT_FALSE(c.empty()) << "no temporary folder in " << mxtest::temp_base();
   ASSERT_EQ(::mkdir((c + "/SUB").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((c + "/LONGFOLD").c_str(), 0755), 0);
   std::string data;
   for (int i = 0; i < 300; ++i) data += static_cast<char>((7 * i + 3) & 255);
-  for (auto [name, text] : {std::pair<std::string, std::string>{"/DATA.BIN", data}, {"/SUB/INNER.TXT", "inner"}}) {
+  for (auto [name, text] : {std::pair<std::string, std::string>{"/DATA.BIN", data}, {"/SUB/INNER.TXT", "inner"}, {"/LONGFOLD/DEEP.TXT", "deep"}}) {
     int fd = ::open((c + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -84,7 +85,34 @@ TEST_F(FilesReport, TheCLibrarysFileCallsGiveWhatTheyGiveUnderDos) {
       "remove NEW.TXT: 0\n"
       "open NEW.TXT \"r\": no\n"
       "remove NEW.TXT again: -1\n"
-      "SUB\\INNER.TXT: 5 bytes, end 1: \"inner\"\n")
+      "SUB\\INNER.TXT: 5 bytes, end 1: \"inner\"\n"
+      "make LONGNAME1.TXTX: yes\n"
+      "LONGNAME.TXT: 4 bytes, end 1: \"long\"\n"
+      "open longname99.txt \"r\": yes\n"
+      "open LONGNAME.T \"r\": no\n"
+      "open LONGFOLDER\\DEEP.TXTS \"r\": yes\n"
+      "open DATA    .BIN   \"r\": yes\n"
+      "open SUB.\\INNER.TXT \"r\": yes\n"
+      "remove LONGNAME1.TXTX: 0\n"
+      "open LONGNAME.TXT \"r\": no\n"
+      "open  DATA.BIN \"r\": no\n"
+      "open DATA.BIN. \"r\": no\n"
+      "open A.B.C \"r\": no\n"
+      "open .BIN \"r\": no\n"
+      "open DA*A.BIN \"r\": no\n"
+      "open DA?A.BIN \"r\": no\n"
+      "open DA[T]A.BIN \"r\": no\n"
+      "open DA;TA.BIN \"r\": no\n"
+      "open DA,TA.BIN \"r\": no\n"
+      "open DA=TA.BIN \"r\": no\n"
+      "open DA|TA.BIN \"r\": no\n"
+      "open D:\\DATA.BIN \"r\": no\n"
+      "open NUL.TXT \"r\": no\n"
+      "open CLOCK$ \"r\": no\n"
+      "open COM1 \"r\": no\n"
+      "open AUX.DAT \"r\": no\n"
+      "files open at once: 8\n"
+      "one closed, another opened: yes\n")
       + std::string(300, '=') + "\n" +
       "printf of 301 characters: 301\n"
       "puts\n"

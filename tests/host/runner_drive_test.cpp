@@ -37,10 +37,17 @@ TEST(RunnerDrive, TheProgramsFilesAreInTheDriveAndTheRunnersOutputsWhereAsked) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("read 100: 100, sum 634074, at 100"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("remove NEW.TXT: 0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("files open at once: 8\n"), std::string::npos) << r.out;  // DOSBox's FILES=, the C library's 8
   std::vector<std::string> left = {"DATA.BIN", "SUB"};
   EXPECT_EQ(hosttest::list_dir(drive.path()), left);
   std::vector<std::string> untouched = {"DATA.BIN"};
   EXPECT_EQ(hosttest::list_dir(work.path()), untouched);
+
+  // FILES=8, DOS's least: the standard devices take 3 of them.
+  auto few = hosttest::run({kFiles, "--headless", "--drive-c", drive.path(), "--files", "8"}, io.path(), 60s,
+                           headless_in(work.path()));
+  ASSERT_EQ(few.status, 0) << few.err;
+  EXPECT_NE(few.out.find("files open at once: 5\n"), std::string::npos) << few.out;
 
   // The runner's own files are not the program's: they go where the user named them.
   auto k = hosttest::run({kKeys, "--headless", "--seconds", "1", "--drive-c", drive.path(), "--png", outputs / "last.png",

@@ -52,9 +52,10 @@ TEST(RunnerOptions, ValuesFollowTheOptionOrAnEqualsSign) {
 TEST(RunnerOptions, KeysTimeoutAndDriveTakeTheirValues) {
   host::RunnerOptions o;
   std::string error;
-  ASSERT_EQ(parse({"--keys", "0.5:Right+,0.9:Right-", "--timeout=2.5", "--drive-c", "games/c"}, o, error),
+  ASSERT_EQ(parse({"--keys", "0.5:Right+,0.9:Right-", "--timeout=2.5", "--drive-c", "games/c", "--files", "20"}, o, error),
             host::ParseResult::run)
       << error;
+  EXPECT_EQ(o.files, 20);
   ASSERT_EQ(o.keys.size(), 2u);
   EXPECT_EQ(o.keys[0].code, 0x4D);
   EXPECT_TRUE(o.keys[0].extended);
@@ -114,6 +115,9 @@ TEST(RunnerOptions, MistakesAreRefusedWithAOneLineReason) {
       {{"--timeout", "-5"}, "-5"},
       {{"--timeout", "soon"}, "soon"},
       {{"--drive-c="}, "--drive-c"},
+      {{"--files", "7"}, "7"},  // DOS's FILES= takes 8 to 255
+      {{"--files", "256"}, "256"},
+      {{"--files", "twenty"}, "twenty"},
   };
   for (const Case& c : cases) {
     host::RunnerOptions o;
@@ -153,7 +157,7 @@ TEST(RunnerOptions, WordsAfterTheSeparatorAreTheProgramsEvenWhenTheyLookLikeOpti
 TEST(RunnerOptions, UsageNamesEveryOption) {
   std::string u = host::runner_usage("mxdemo");
   for (const char* opt : {"--headless", "--gif", "--png", "--frames-dir", "--seconds", "--frames", "--scale", "--keys",
-                          "--timeout", "--drive-c", "--rom-fonts", "--help", "-- ARGUMENT"})
+                          "--timeout", "--drive-c", "--files", "--rom-fonts", "--help", "-- ARGUMENT"})
     EXPECT_NE(u.find(opt), std::string::npos) << opt;
   EXPECT_EQ(u.rfind("usage: mxdemo", 0), 0u);
 }
