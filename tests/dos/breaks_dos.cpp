@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include "platform/dos/dos.h"
+#include "keyboard/game_keys.h"
 #include "keyboard/keyboard.h"
 #include "platform/hw.h"
 
@@ -28,6 +29,13 @@ int main(int, char**) {
   bool seen = mx_peek_key(&key) == 1 && key == 0x2E03;
   say("a peek sees it as Ctrl-C (2E03h), twice", seen && mx_peek_key(&key) == 1 && key == 0x2E03);
   say("a flush takes it", mx_flush_keys() == 1 && mx_peek_key(&key) == 0 && !hw_key_waiting());
+  // And a game in the key mode, which reads only the key table, ends on it too.
+  mx_key_game_mode(1);
+  bool before = mx_key_break() != 0;
+  asm volatile("int $0x1B" : : : "memory");
+  say("the key mode's break sees it", !before && mx_key_break() != 0 && !hw_key_waiting());
+  mx_key_game_mode(0);
+  mx_key_remove();
   asm volatile("int $0x1B" : : : "memory");
   dos_break_requested = 0;
   say("key waiting after reset", hw_key_waiting());

@@ -417,7 +417,8 @@ dir=$(prepare handlers "BREAKS")
 start_dosbox "$dir"
 if wait_dosbox 60; then
   expected=$(printf '%s\r\n' "key waiting before: no" "key waiting after INT 1Bh: yes" \
-    "a peek sees it as Ctrl-C (2E03h), twice: yes" "a flush takes it: yes" "key waiting after reset: no" \
+    "a peek sees it as Ctrl-C (2E03h), twice: yes" "a flush takes it: yes" \
+    "the key mode's break sees it: yes" "key waiting after reset: no" \
     "key waiting after INT 23h: yes" "reading it gives Ctrl-C (2E03h): yes" "key waiting after reading it: no" \
     "INT 24h fails the call (AL = 3): yes")
   if [ "$(cat "$dir/c/OUT.TXT" 2>/dev/null)" = "$expected" ]; then
