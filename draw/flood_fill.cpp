@@ -49,6 +49,9 @@ uint16_t mx_flood_fill(int16_t x, int16_t y, uint16_t page, uint16_t colour, Flo
   Fill f;
   f.a = fill_clip_area();
   if (clip_area_empty(f.a) || x < f.a.left || x > f.a.right || y < f.a.top || y > f.a.bottom) return 1;
+  // A row of the area must fit the row buffer: a logical line of more than 2048 pixels (which
+  // mx_set_logical_width can set) with a clipping rectangle as wide.
+  if ((f.a.right >> 2) - (f.a.left >> 2) + 1 > kRowColumns) return MX_FILL_TOO_WIDE;
   f.page = page;
   f.bpl = display_state.bytes_per_line;
   f.colour = static_cast<uint8_t>(colour);

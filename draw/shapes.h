@@ -39,7 +39,7 @@ uint16_t mx_fill_polygon(const int16_t* points, uint16_t count, uint16_t rule, u
 typedef struct FloodSeed {
   int16_t x, y;
 } FloodSeed;
-enum { MX_FILL_OVERFLOW = 2 };
+enum { MX_FILL_OVERFLOW = 2, MX_FILL_TOO_WIDE = 3 };
 // Fills the 4-connected region of pixels of the colour that (x, y) has, inside the clipping
 // rectangle, with `colour`. The caller's `stack` of `stack_size` seeds is the fill's only
 // memory: a run of the region's colour in the row above or below a filled span takes one seed
@@ -47,7 +47,9 @@ enum { MX_FILL_OVERFLOW = 2 };
 // the stack is full the fill stops there and returns MX_FILL_OVERFLOW: what it filled keeps the
 // new colour, the rest of the region its old one. 0 when done (or when (x, y) already has
 // `colour`), 1 when (x, y) lies outside (nothing touched). Rows are read a plane at a time
-// (leaves the graphics controller's index at Read Map Select); rows up to 2048 pixels.
+// (leaves the graphics controller's index at Read Map Select); rows up to 2048 pixels: a clipping
+// area wider than that (a logical line set longer with mx_set_logical_width) draws nothing and
+// returns MX_FILL_TOO_WIDE.
 uint16_t mx_flood_fill(int16_t x, int16_t y, uint16_t page, uint16_t colour, FloodSeed* stack, uint16_t stack_size);
 
 // Draws a bitmap mirrored: MX_FLIP_X left to right, MX_FLIP_Y top to bottom, both, or neither

@@ -24,6 +24,7 @@
 
 #include "display/display.h"
 #include "draw/draw.h"
+#include "draw/shapes.h"
 #include "fuzz/fuzz_input.h"
 #include "image/image.h"
 #include "palette/palette.h"
@@ -174,6 +175,7 @@ class Session {
   void formatted(bool background);
   void pixels_and_lines(int op);
   void linear_images();
+  void shapes();
   void fades();
   void image_files();
 
@@ -450,6 +452,63 @@ void Session::circles() {
   else
     mx_circle(x, y, d, colour, page);
   expect_records_unchanged(before, "circle");
+}
+
+// Ellipses, polygons, the flood fill and mirrored puts: all clipped, so anything goes but the
+// caller's buffers (a polygon's points, the fill's stack) sized as told.
+void Session::shapes() {
+  const uint16_t page = in_.u16(), colour = in_.u16();
+  const int variant = in_.range(0, 4);
+  std::vector<uint8_t> planes = planes_now();
+  Records before = Records::now();
+  uint64_t ops = m().operations();
+  uint16_t r = 0;
+  switch (variant) {
+    case 0:
+    case 1: {
+      const int16_t x0 = in_.i16(), y0 = in_.i16(), x1 = far_corner(x0, 700), y1 = far_corner(y0, 700);
+      r = variant == 0 ? mx_ellipse(x0, y0, x1, y1, page, colour) : mx_filled_ellipse(x0, y0, x1, y1, page, colour);
+      break;
+    }
+    case 2: {
+      const uint16_t count = static_cast<uint16_t>(in_.range(0, MX_POLYGON_MOST_POINTS + 2));
+      Owned* points = own(4u * count + 1);
+      const int16_t bx = in_.i16(), by = in_.i16();
+      int16_t* p = reinterpret_cast<int16_t*>(points->data());
+      for (uint16_t i = 0; i < 2 * count; ++i) p[i] = in_.flag() ? in_.i16() : static_cast<int16_t>((i & 1 ? by : bx) + in_.range(-300, 300));
+      points->seal();
+      const uint16_t rule = static_cast<uint16_t>(in_.range(0, 2));
+      ops = m().operations();
+      r = mx_fill_polygon(p, count, rule, page, colour);
+      if (count > MX_POLYGON_MOST_POINTS && (r != MX_POLYGON_TOO_MANY || m().operations() != ops)) fail("too many points drawn", r);
+      if (count <= MX_POLYGON_MOST_POINTS && r > 1) fail("polygon result", r);
+      break;
+    }
+    case 3: {
+      const uint16_t size = static_cast<uint16_t>(in_.range(0, 300));
+      Owned* stack = own(sizeof(FloodSeed) * size + 1);
+      const int16_t x = in_.i16(), y = in_.i16();
+      ops = m().operations();
+      r = mx_flood_fill(x, y, page, colour, reinterpret_cast<FloodSeed*>(stack->data()), size);
+      stack->seal();  // the fill's own memory
+      if (r > 3) fail("flood fill result", r);
+      if (r == MX_FILL_TOO_WIDE && m().operations() != ops) fail("a fill too wide touched the adapter");
+      break;
+    }
+    default: {
+      PlanarBitmap* bm = bitmap_slot(in_.range(0, 3));
+      const int16_t x = in_.i16(), y = in_.i16();
+      const uint16_t flip = in_.u16();
+      if (bm == nullptr) break;
+      ops = m().operations();
+      r = in_.flag() ? mx_put_bitmap_flip(x, y, page, bm, flip) : mx_put_masked_bitmap_flip(x, y, page, bm, flip);
+      if (r > 1) fail("flipped put result", r);
+      break;
+    }
+  }
+  if (r == 1 && m().operations() != ops) fail("a shape drawn nowhere touched the adapter", variant);
+  expect_on_screen(planes, page, false, "shape");
+  expect_records_unchanged(before, "shape");
 }
 
 void Session::palettes(int op) {
@@ -842,7 +901,7 @@ void Session::run() {
   // monitor scan out frame after frame (slow under the sanitizers) from dominating the run.
   constexpr sim::Time kVirtualBudget = sim::kPicosPerSecond;
   for (int calls = 0; calls < 96 && !in_.empty() && m().now() < kVirtualBudget; ++calls) {
-    int op = in_.u8() % 44;
+    int op = in_.u8() % 45;
     uint64_t ops_before = m().operations();
     sim::Time time_before = m().now();
     if (trace) std::fprintf(stderr, "call %d: operation %d (mode_valid %d, installed %d)", calls, op, display_state.mode_valid, vsync_installed);
@@ -866,6 +925,8 @@ void Session::run() {
       pixels_and_lines(op - 40);
     } else if (op < 43) {
       linear_images();
+    } else if (op == 44) {
+      shapes();
     } else if (in_.flag()) {
       fades();
     } else {

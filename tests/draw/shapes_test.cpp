@@ -285,6 +285,21 @@ TEST_F(FloodFillTest, AFullStackStopsWithAnError) {
   check_fill(0, 0, 8, 0, MX_FILL_OVERFLOW);
 }
 
+// A row of the area wider than the fill's row buffer (a logical line of more than 2048 pixels,
+// which only mx_set_logical_width makes): refused untouched; cut by the clipping rectangle, done.
+TEST_F(FloodFillTest, ARowWiderThan2048PixelsIsRefusedUntouched) {
+  mx_set_logical_width(4096);
+  clear_planes();
+  m().clear_port_log();
+  FloodSeed stack[16];
+  EXPECT_EQ(mx_flood_fill(10, 10, 0, 5, stack, 16), MX_FILL_TOO_WIDE);
+  EXPECT_TRUE(m().port_log().empty());
+  mx_set_clip_rect(0, 0, 512, 20);
+  EXPECT_EQ(mx_flood_fill(10, 10, 0, 5, stack, 16), 0);
+  EXPECT_EQ(pixel(0, 2047, 19), 5);
+  EXPECT_EQ(pixel(0, 2048, 19), 0);
+}
+
 // Mirrored bitmaps against the model, at every x mod 4, across each edge of the window, opaque
 // and transparent, each way of mirroring.
 TEST_F(ShapesTest, FlippedBitmapsMatchTheModelAtEveryPhaseAndEdge) {
