@@ -44,10 +44,10 @@ void load_registers(VgaRegisters& r, const ModeRegisters& m) {
   std::memcpy(r.crtc, m.crtc, sizeof m.crtc);
   std::memcpy(r.gc, m.gc, sizeof m.gc);
   std::memcpy(r.attr, m.attr, sizeof m.attr);
-  r.attr_index = 0x20;  // palette address source on: the screen shows the picture
+  r.attr_index = kAttrPaletteSource;  // palette address source on: the screen shows the picture
   r.attr_data_next = false;
-  r.seq_index = 0x02;
-  r.gc_index = 0x08;
+  r.seq_index = kSeqMapMask;
+  r.gc_index = kGcBitMask;
   r.pel_mask = 0xFF;
 }
 

@@ -132,7 +132,7 @@ void Machine::bios_timer_isr() {
     m.bda_.midnight = 1;
   }
   m.now_ += m.costs_.port_access;  // the handler's own end of interrupt
-  m.pic_.write(0x20, 0x20);
+  m.pic_.write(kPicCommand, kPicEndOfInterrupt);
 }
 
 // INT 09h: the byte from port 60h, the shift flags, the keystroke into the buffer (a full buffer
@@ -157,7 +157,7 @@ void Machine::bios_keyboard_isr() {
       break;
   }
   m.now_ += m.costs_.port_access;
-  m.pic_.write(0x20, 0x20);
+  m.pic_.write(kPicCommand, kPicEndOfInterrupt);
 }
 
 void Machine::key_event(Time at, uint8_t code, bool extended, bool down) {
@@ -173,13 +173,13 @@ void Machine::log_access(uint16_t port, uint16_t value, uint8_t width, bool writ
 }
 
 void Machine::port_write_other(uint16_t port, uint8_t value) {
-  if (port == 0x20 || port == 0x21) {
+  if (port == kPicCommand || port == kPicData) {
     pic_.write(port, value);
-  } else if (port == 0x60) {
+  } else if (port == kKeyboardData) {
     kbc_.write_data(value, now_);
     kbc_time_ = kbc_.next_event();
     update_next_event();
-  } else if (port >= 0x40 && port <= 0x43) {
+  } else if (port >= kPitChannel0 && port <= kPitCommand) {
     pit_.write(port, value, now_);
     pit_irq_time_ = pit_.next_irq_time(now_);
     update_next_event();
@@ -187,16 +187,16 @@ void Machine::port_write_other(uint16_t port, uint8_t value) {
 }
 
 uint8_t Machine::port_read(uint16_t port) {
-  if (port == 0x20 || port == 0x21) return pic_.read(port);
-  if (port >= 0x40 && port <= 0x43) return pit_.read(port, now_);
-  if (port == 0x60) {
+  if (port == kPicCommand || port == kPicData) return pic_.read(port);
+  if (port >= kPitChannel0 && port <= kPitCommand) return pit_.read(port, now_);
+  if (port == kKeyboardData) {
     uint8_t v = kbc_.read_data(now_);
     kbc_time_ = kbc_.next_event();
     update_next_event();
     return v;
   }
-  if (port == 0x64) return kbc_.status();
-  if (port >= 0x3C0 && port <= 0x3DF) return vga_.read_port(port, now_);
+  if (port == kKeyboardStatus) return kbc_.status();
+  if (port >= kVgaFirstPort && port <= kVgaLastPort) return vga_.read_port(port, now_);
   return 0xFF;  // nothing decodes the address
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/hw.h"
+#include "platform/ports.h"
 #include "platform/sim/bios.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/cost_table.h"
@@ -200,7 +201,7 @@ class Machine {
   }
   void deliver_interrupts();
   void port_write(uint16_t port, uint8_t value) {
-    if (port >= 0x3C0 && port <= 0x3DF) {
+    if (port >= kVgaFirstPort && port <= kVgaLastPort) {
       vga_.write_port(port, value, now_);
       update_next_event();
     } else {

@@ -1,11 +1,13 @@
 #include "platform/sim/pic.h"
 
+#include "platform/ports.h"
+
 namespace sim {
 
 void Pic::reset() { *this = Pic(); }
 
 void Pic::write(uint16_t port, uint8_t value) {
-  if (port == 0x20) {
+  if (port == kPicCommand) {
     if (value & 0x10) {  // ICW1: start of an initialisation sequence
       irr_ = isr_ = imr_ = 0;
       read_isr_ = false;
@@ -34,7 +36,7 @@ void Pic::write(uint16_t port, uint8_t value) {
     }
     return;
   }
-  if (port == 0x21) {
+  if (port == kPicData) {
     if (init_step_ == 2) {
       vector_base_ = value & 0xF8;
       init_step_ = single_ ? (expect_icw4_ ? 4 : 0) : 3;  // ICW3 only when cascaded
@@ -53,7 +55,7 @@ void Pic::write(uint16_t port, uint8_t value) {
 }
 
 uint8_t Pic::read(uint16_t port) const {
-  if (port == 0x20) return read_isr_ ? isr_ : irr_;
+  if (port == kPicCommand) return read_isr_ ? isr_ : irr_;
   return imr_;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/sim/pit.h"
 
+#include "platform/ports.h"
+
 namespace sim {
 
 void PitCounter::reset() { *this = PitCounter(); }
@@ -134,7 +136,7 @@ void Pit::reset() {
 
 void Pit::write(uint16_t port, uint8_t value, Time now) {
   uint64_t e = edges_at(now, kPitHz);
-  if (port == 0x43) {
+  if (port == kPitCommand) {
     uint8_t channel = value >> 6;
     uint8_t access = (value >> 4) & 3;
     if (channel != 0) return;  // channels 1 and 2 (refresh, speaker) are not modelled
@@ -143,13 +145,13 @@ void Pit::write(uint16_t port, uint8_t value, Time now) {
     } else {
       ch0_.write_control(access, (value >> 1) & 7, e);
     }
-  } else if (port == 0x40) {
+  } else if (port == kPitChannel0) {
     ch0_.write_data(value, e);
   }
 }
 
 uint8_t Pit::read(uint16_t port, Time now) {
-  if (port == 0x40) return ch0_.read_data(edges_at(now, kPitHz));
+  if (port == kPitChannel0) return ch0_.read_data(edges_at(now, kPitHz));
   return 0xFF;
 }
 

@@ -30,9 +30,9 @@ void Vga::registers_changed(Time now) {
 }
 
 uint8_t Vga::input_status(Time now) const {
-  if (fault_ == RetraceFault::toggle_on_read) return toggle_state_ ? 0x09 : 0x00;
+  if (fault_ == RetraceFault::toggle_on_read) return toggle_state_ ? kVerticalRetrace | kDisplayDisabled : 0x00;
   uint8_t v = beam_.status(now);
-  if (fault_ == RetraceFault::frozen) v &= static_cast<uint8_t>(~0x08);
+  if (fault_ == RetraceFault::frozen) v &= static_cast<uint8_t>(~kVerticalRetrace);
   return v;
 }
 

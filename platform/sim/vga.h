@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/ports.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/frame.h"
 #include "platform/sim/vga_beam.h"
@@ -40,9 +41,9 @@ class Vga {
   // The drawing routines' most frequent write, and one that scan-out never reads: false when
   // the write is not to the Map Mask.
   bool write_map_mask(uint16_t port, uint8_t value, Time now) {
-    if (port != 0x3C5 || (regs_.seq_index & 7) != 2) return false;
+    if (port != kSequencerData || (regs_.seq_index & 7) != kSeqMapMask) return false;
     defer_due_lines(now);
-    regs_.seq[2] = value;
+    regs_.seq[kSeqMapMask] = value;
     memory_.set_map_mask(value);
     return true;
   }

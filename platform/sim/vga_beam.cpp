@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ports.h"
+
 namespace sim {
 
 void LineClock::start(uint64_t dots, uint64_t dots_per_line, uint64_t clock_hz) {
@@ -98,8 +100,8 @@ uint8_t VgaBeam::status(Time now) const {
     BeamPosition b = position(now);
     uint32_t active_dots = geo_.display_chars * geo_.dots_per_char;
     bool active = b.line < geo_.display_lines && b.dot < active_dots;
-    uint8_t v = active ? 0x00 : 0x01;
-    if (geo_.in_vertical_retrace(b.line)) v |= 0x08;
+    uint8_t v = active ? 0x00 : kDisplayDisabled;
+    if (geo_.in_vertical_retrace(b.line)) v |= kVerticalRetrace;
     status_ = v;
     status_from_ = now;
     status_until_ = active ? dot_time(b.frame, b.line, active_dots) : line_time(b.frame, b.line + 1);

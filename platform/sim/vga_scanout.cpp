@@ -139,7 +139,7 @@ void ScanOut::render_line(uint32_t row) {
   if (regs_.screen_off() || !regs_.palette_source()) {
     // Screen off shows black; with the palette address source clear the attribute controller
     // sends the overscan colour.
-    uint8_t c = regs_.screen_off() ? 0 : regs_.attr[0x11];
+    uint8_t c = regs_.screen_off() ? 0 : regs_.attr[kAttrOverscanColor];
     uint32_t v = regs_.screen_off() ? 0xFF000000u : dac_.rgb(c);
     std::fill(idx, idx + f.width, c);
     std::fill(rgb, rgb + f.width, v);
@@ -207,9 +207,9 @@ void ScanOut::render_graphics8(uint32_t* rgb, uint8_t* idx, uint32_t width) {
 }
 
 static uint8_t attribute_colour(const VgaRegisters& r, uint8_t c4) {
-  uint8_t v = r.attr[c4 & r.attr[0x12] & 0x0F];
-  if (r.p54_select()) v = static_cast<uint8_t>((v & 0x0F) | (r.attr[0x14] & 0x03) << 4);
-  return static_cast<uint8_t>((v & 0x3F) | (r.attr[0x14] & 0x0C) << 4);
+  uint8_t v = r.attr[c4 & r.attr[kAttrColorPlaneEnable] & 0x0F];
+  if (r.p54_select()) v = static_cast<uint8_t>((v & 0x0F) | (r.attr[kAttrColorSelect] & 0x03) << 4);
+  return static_cast<uint8_t>((v & 0x3F) | (r.attr[kAttrColorSelect] & 0x0C) << 4);
 }
 
 void ScanOut::render_graphics4(uint32_t* rgb, uint8_t* idx, uint32_t width) {
@@ -232,7 +232,7 @@ void ScanOut::render_text(uint32_t* rgb, uint8_t* idx, uint32_t width) {
   const uint8_t* font = memory_.plane(2);
   uint32_t font_line = row_scan_ / (regs_.double_scan() ? 2u : 1u);
   uint32_t dpc = beam_.geometry().dots_per_char;
-  uint8_t cms = regs_.seq[3];
+  uint8_t cms = regs_.seq[kSeqCharacterMapSelect];
   uint32_t map_a = ((cms >> 2) & 3) | ((cms >> 3) & 4);
   uint32_t map_b = (cms & 3) | ((cms >> 2) & 4);
   auto map_base = [](uint32_t m) { return (m & 3) * 16384u + (m >> 2) * 8192u; };

@@ -18,20 +18,20 @@ FrameGeometry compute_geometry(const VgaRegisters& r) {
   g.dot_clock_hz = r.clock_select() == 1 ? kDotClock28 : kDotClock25;  // 2 and 3 are external clocks: taken as 25 MHz
   if (r.dot_clock_half()) g.dot_clock_hz /= 2;
   g.dots_per_char = r.dots8() ? 8 : 9;
-  g.total_chars = c[0x00] + 5u;
-  g.display_chars = std::min<uint32_t>(c[0x01] + 1u, g.total_chars);
+  g.total_chars = c[kCrtcHorizontalTotal] + 5u;
+  g.display_chars = std::min<uint32_t>(c[kCrtcHorizontalDisplayEnd] + 1u, g.total_chars);
   g.dots_per_line = g.total_chars * g.dots_per_char;
 
-  const uint8_t ov = c[0x07], msl = c[0x09];
-  g.total_lines = (c[0x06] | bit(ov, 0) << 8 | bit(ov, 5) << 9) + 2u;
-  g.display_lines = std::min<uint32_t>((c[0x12] | bit(ov, 1) << 8 | bit(ov, 6) << 9) + 1u, g.total_lines);
-  g.retrace_start = c[0x10] | bit(ov, 2) << 8 | bit(ov, 7) << 9;
-  uint32_t match = c[0x11] & 0x0F;
+  const uint8_t ov = c[kCrtcOverflow], msl = c[kCrtcMaxScanLine];
+  g.total_lines = (c[kCrtcVerticalTotal] | bit(ov, 0) << 8 | bit(ov, 5) << 9) + 2u;
+  g.display_lines = std::min<uint32_t>((c[kCrtcVerticalDisplayEnd] | bit(ov, 1) << 8 | bit(ov, 6) << 9) + 1u, g.total_lines);
+  g.retrace_start = c[kCrtcVerticalRetraceStart] | bit(ov, 2) << 8 | bit(ov, 7) << 9;
+  uint32_t match = c[kCrtcVerticalRetraceEnd] & 0x0F;
   g.retrace_lines = ((match - (g.retrace_start + 1)) & 0x0F) + 1;  // first line after the start whose low 4 bits match
-  g.blank_start = c[0x15] | bit(ov, 3) << 8 | bit(msl, 5) << 9;
-  uint32_t blank_len = ((c[0x16] - (g.blank_start + 1)) & 0xFF) + 1;  // 8-bit comparator
+  g.blank_start = c[kCrtcStartVerticalBlank] | bit(ov, 3) << 8 | bit(msl, 5) << 9;
+  uint32_t blank_len = ((c[kCrtcEndVerticalBlank] - (g.blank_start + 1)) & 0xFF) + 1;  // 8-bit comparator
   g.blank_end = (g.blank_start + blank_len) % g.total_lines;
-  g.line_compare = c[0x18] | bit(ov, 4) << 8 | bit(msl, 6) << 9;
+  g.line_compare = c[kCrtcLineCompare] | bit(ov, 4) << 8 | bit(msl, 6) << 9;
 
   g.graphics = r.attr_graphics();
   g.pixel8 = r.pixel8();
