@@ -2,7 +2,7 @@
 // end acts at its end (front_end.h), never inside it.
 #include "platform/hw.h"
 
-#include "platform/sim/machine.h"
+#include "platform/sim/machine_hot_paths.h"
 
 using sim::machine;
 

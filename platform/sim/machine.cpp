@@ -1,4 +1,4 @@
-#include "platform/sim/machine.h"
+#include "platform/sim/machine_hot_paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -158,6 +158,12 @@ void Machine::bios_keyboard_isr() {
   }
   m.now_ += m.costs_.port_access;
   m.pic_.write(kPicCommand, kPicEndOfInterrupt);
+}
+
+void Machine::keyboard_sends(uint8_t byte) {
+  kbc_.send_byte(now_, byte);
+  kbc_time_ = kbc_.next_event();
+  update_next_event();
 }
 
 void Machine::key_event(Time at, uint8_t code, bool extended, bool down) {

@@ -1,15 +1,15 @@
 // The virtual PC: owns the clock and wires the chips together. The platform operations of
-// platform/hw.h land here; tests and front ends use the inspection part of the interface.
+// platform/hw.h land here; tests and front ends use the inspection and control part of the
+// interface. The inline hot paths of the operations are in machine_hot_paths.h, for hw_sim.cpp
+// and the machine's own sources.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/hw.h"
-#include "platform/ports.h"
 #include "platform/sim/bios.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/cost_table.h"
@@ -48,7 +48,7 @@ class Machine {
   // the BIOS timer handler on vector 08h, empty keyboard, default costs, no log, no listener.
   void reset();
 
-  // ---- Platform operations (platform/hw.h) -----------------------------------------------------
+  // ---- Platform operations (platform/hw.h; the inline ones in machine_hot_paths.h) -------------
   void out8(uint16_t port, uint8_t value);
   void out16(uint16_t port, uint16_t value);
   uint8_t in8(uint16_t port);
@@ -152,11 +152,7 @@ class Machine {
   void key_down(uint8_t code, bool extended = false) { key_event(now_, code, extended, true); }
   void key_up(uint8_t code, bool extended = false) { key_event(now_, code, extended, false); }
   void key_event(Time at, uint8_t code, bool extended, bool down);
-  void keyboard_sends(uint8_t byte) {
-    kbc_.send_byte(now_, byte);
-    kbc_time_ = kbc_.next_event();
-    update_next_event();
-  }
+  void keyboard_sends(uint8_t byte);
   void raise_irq(int irq);  // a request from outside the program's control, as for forcing interrupts
   // Called at the start of every platform operation with its number (1, 2, ...).
   void set_operation_hook(std::function<void(Machine&, uint64_t)> hook) {
@@ -182,37 +178,18 @@ class Machine {
  private:
   // Every platform operation begins by counting itself and letting its time pass, and ends by
   // taking a pending interrupt.
-  void begin(Time cost) {
-    ++ops_;
-    if (watch_) watch_operation();
-    now_ += cost;
-    if (now_ >= next_event_) serve_events();
-  }
-  void end() {
-    if (if_ && pic_.irr()) deliver_interrupts();
-  }
+  void begin(Time cost);
+  void end();
   void watch_operation();  // a forced interrupt or the operation hook is set
   void out8_any(uint16_t port, uint8_t value);  // the operations whatever comes first
   void video_write8_any(uint16_t offset, uint8_t value);
   void serve_events();
-  void update_next_event() {
-    next_event_ = pit_irq_time_ < vga_.completion_due() ? pit_irq_time_ : vga_.completion_due();
-    if (kbc_time_ < next_event_) next_event_ = kbc_time_;
-  }
+  void update_next_event();
   void deliver_interrupts();
-  void port_write(uint16_t port, uint8_t value) {
-    if (port >= kVgaFirstPort && port <= kVgaLastPort) {
-      vga_.write_port(port, value, now_);
-      update_next_event();
-    } else {
-      port_write_other(port, value);
-    }
-  }
+  void port_write(uint16_t port, uint8_t value);
   void port_write_other(uint16_t port, uint8_t value);
   uint8_t port_read(uint16_t port);
-  void log(uint16_t port, uint16_t value, uint8_t width, bool write) {
-    if (logging_) log_access(port, value, width, write);
-  }
+  void log(uint16_t port, uint16_t value, uint8_t width, bool write);
   void log_access(uint16_t port, uint16_t value, uint8_t width, bool write);
   template <class Apply>
   void repeat(uint32_t n, Time cost, Apply apply);
@@ -261,184 +238,5 @@ class Machine {
 // The machine that the platform operations drive.
 extern Machine the_machine;
 inline Machine& machine() { return the_machine; }
-
-// ---- The platform operations that drawing repeats, inline for hw_sim.cpp --------------------
-
-// A Map Mask write that reaches no device event, with no one watching or logging, changes
-// nothing but the Map Mask: the drawing routines' most frequent operation, in a few instructions.
-inline void Machine::out8(uint16_t port, uint8_t value) {
-  const Time t = now_ + costs_.port_access;
-  if (!watch_ && !logging_ && t < next_event_ && vga_.write_map_mask(port, value, t)) {
-    ++ops_;
-    now_ = t;
-    end();
-    return;
-  }
-  out8_any(port, value);
-}
-
-inline void Machine::out16(uint16_t port, uint16_t value) {
-  begin(2 * costs_.port_access);  // two 8-bit bus cycles: index, then data
-  port_write(port, static_cast<uint8_t>(value));
-  port_write(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
-  log(port, value, 16, true);
-  end();
-}
-
-inline uint8_t Machine::in8(uint16_t port) {
-  begin(costs_.port_access);
-  uint8_t v = port_read(port);
-  log(port, v, 8, false);
-  end();
-  return v;
-}
-
-// A repeated memory operation of n elements of the given cost each. The common case first: all
-// of it ends before the next device event and the next scan line, with no one watching.
-template <class Apply>
-inline void Machine::repeat(uint32_t n, Time cost, Apply apply) {
-  const Time t = now_ + n * cost;
-  if (!watch_ && cost != 0 && t < next_event_ && !vga_.lines_due(t)) {
-    ++ops_;
-    apply(0, n);
-    now_ = t;
-    return;
-  }
-  repeat_any(n, cost, apply);
-}
-
-template <class Apply>
-void Machine::repeat_any(uint32_t n, Time cost, Apply apply) {
-  begin(0);
-  run_elements(n, cost, apply);
-}
-
-// Runs n elements of a repeated memory operation. Elements that finish before the next device
-// event or scan line go in bulk; the element that reaches one is done singly, after the event,
-// the scan-out and any interrupt have been served, as a string instruction would be interrupted.
-template <class Apply>
-inline void Machine::run_elements(uint32_t n, Time cost, Apply&& apply) {
-  if (cost == 0) {
-    vga_.show_due_lines(now_);
-    apply(0, n);
-    return;
-  }
-  for (uint32_t done = 0; done < n;) {
-    const Time deadline = std::min(next_event_, vga_.scan_due());
-    const uint32_t left = n - done;
-    if (now_ + left * cost < deadline) {  // the rest finishes before both
-      apply(done, left);
-      now_ += left * cost;
-      return;
-    }
-    // The elements that end before the deadline; the division only when one is in reach.
-    const Time gap = deadline > now_ ? deadline - now_ - 1 : 0;
-    const uint64_t room = (gap | cost) >> 32 ? gap / cost : static_cast<uint32_t>(gap) / static_cast<uint32_t>(cost);
-    if (room > 0) {
-      apply(done, static_cast<uint32_t>(room));
-      now_ += room * cost;
-      done += static_cast<uint32_t>(room);
-      continue;
-    }
-    now_ += cost;
-    if (now_ >= next_event_) serve_events();
-    vga_.show_due_lines(now_);
-    apply(done, 1);
-    ++done;
-    end();
-  }
-}
-
-inline uint8_t Machine::video_read8(uint16_t offset) {
-  begin(costs_.video_byte);
-  uint8_t v = vga_.mem_read(offset);
-  ++video_reads_;
-  end();
-  return v;
-}
-
-inline void Machine::video_write8(uint16_t offset, uint8_t value) {
-  const Time t = now_ + costs_.video_byte;
-  if (!watch_ && t < next_event_ && !vga_.lines_due(t)) {  // nothing to serve first
-    ++ops_;
-    now_ = t;
-    vga_.mem_write(offset, value, t);
-    ++video_writes_;
-    end();
-    return;
-  }
-  video_write8_any(offset, value);
-}
-
-inline void Machine::video_fill8(uint16_t offset, uint8_t value, uint16_t n) {
-  repeat(n, costs_.video_byte, [=, this](uint32_t i, uint32_t k) { vga_.mem_fill(static_cast<uint16_t>(offset + i), value, k, now_); });
-  video_writes_ += n;
-}
-
-inline void Machine::video_fill16(uint16_t offset, uint16_t value, uint16_t n) {
-  repeat(n, costs_.video_word,
-               [=, this](uint32_t i, uint32_t k) { vga_.mem_fill_words(static_cast<uint16_t>(offset + 2 * i), value, k, now_); });
-  video_writes_ += 2u * n;
-}
-
-inline void Machine::video_move8(uint16_t dst, uint16_t src, uint16_t n, bool backward) {
-  begin(0);
-  // A move reads each byte (loading the latches) and writes it back through the pipeline.
-  run_elements(n, 2 * costs_.video_byte, [=, this](uint32_t i, uint32_t k) {
-    uint16_t s = static_cast<uint16_t>(backward ? src - i : src + i);
-    uint16_t d = static_cast<uint16_t>(backward ? dst - i : dst + i);
-    vga_.mem_move(d, s, k, backward, now_);
-  });
-  video_reads_ += n;
-  video_writes_ += n;
-}
-
-inline void Machine::video_write_block8(uint16_t offset, const uint8_t* src, uint16_t n) {
-  repeat(n, costs_.video_byte,
-               [=, this](uint32_t i, uint32_t k) { vga_.mem_write_block(static_cast<uint16_t>(offset + i), src + i, k, now_); });
-  video_writes_ += n;
-}
-
-// The stores that end before the next device event or scan line go in bulk, counted as the
-// operations they are; when one would reach it, or an interrupt may be waiting for the end of
-// the first store, or someone watches the operations, the stores go singly.
-inline void Machine::video_write_masked8(uint16_t offset, const uint8_t* src, uint16_t n, bool backward) {
-  const bool quiet = !watch_ && !(if_ && pic_.irr());
-  // The stores are counted as they are made when even n of them would end in time.
-  uint32_t stores = 0;
-  if (quiet && now_ + n * costs_.video_byte < std::min(next_event_, vga_.scan_due())) {
-    stores = vga_.mem_write_masked(offset, src, n, backward, now_);
-  } else {
-    stores = VgaMemory::masked_stores(src, n);
-    if (stores == 0) return;
-    if (!quiet || now_ + stores * costs_.video_byte >= std::min(next_event_, vga_.scan_due())) {
-      for (uint16_t i = 0; i < n; ++i)
-        if (src[i] != 0) video_write8(static_cast<uint16_t>(backward ? offset - i : offset + i), src[i]);
-      return;
-    }
-    vga_.mem_write_masked(offset, src, n, backward, now_);
-  }
-  ops_ += stores;
-  now_ += stores * costs_.video_byte;
-  video_writes_ += stores;
-}
-
-inline void Machine::video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords) {
-  repeat(nwords, costs_.video_word, [=, this](uint32_t i, uint32_t k) {
-    vga_.mem_write_block(static_cast<uint16_t>(offset + 2 * i), src + 2 * i, 2 * k, now_);
-  });
-  video_writes_ += 2u * nwords;
-}
-
-inline void Machine::video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n) {
-  repeat(n, costs_.video_byte, [=, this](uint32_t i, uint32_t k) { vga_.mem_read_block(dst + i, static_cast<uint16_t>(offset + i), k); });
-  video_reads_ += n;
-}
-
-inline void Machine::video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords) {
-  repeat(nwords, costs_.video_word,
-               [=, this](uint32_t i, uint32_t k) { vga_.mem_read_block(dst + 2 * i, static_cast<uint16_t>(offset + 2 * i), 2 * k); });
-  video_reads_ += 2u * nwords;
-}
 
 }  // namespace sim
