@@ -86,10 +86,10 @@ allowed() {
   return 1
 }
 
-# The sources of the tree, without build folders (a CMakeCache.txt in them), hidden folders and
-# node_modules.
+# The sources of the tree, without build folders (a CMakeCache.txt in them, or build-* at the top,
+# where make mutate keeps a copy of the tree), hidden folders and node_modules.
 sources() {
-  find . \( -type d \( -name '.?*' -o -name node_modules -o -exec test -e '{}/CMakeCache.txt' \; \) -prune \) -o \
+  find . \( -type d \( -name '.?*' -o -name node_modules -o -path './build-*' -o -exec test -e '{}/CMakeCache.txt' \; \) -prune \) -o \
     -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o -name '*.cc' -o -name '*.cpp' -o -name '*.S' \) -print |
     sed 's|^\./||' | sort
 }
