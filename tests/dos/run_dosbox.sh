@@ -20,9 +20,10 @@
 #  9. under Xvfb: keys held down and let go with xdotool while KEYS.COM runs the key table and
 #     the retrace timer: the table sees every make and break, the BIOS still buffers the
 #     keystrokes (Ctrl-C among them) and repeats the held key, the vectors are given back;
-# 10. under Xvfb: the examples (SCROLLER, SPRITES, PALETTE, MODES), each screenshot one of the
-#     virtual PC's frames of the same example pixel for pixel (MODES stepped through its fourteen
-#     modes with the space bar), Escape ending each with its report: one frame a retrace;
+# 10. under Xvfb: the examples (SCROLLER, SPRITES, PALETTE, GAME, MODES), each screenshot one of
+#     the virtual PC's frames of the same example pixel for pixel (MODES stepped through its
+#     fourteen modes with the space bar), Escape ending each with its report: one frame a retrace;
+#     Ctrl-C ending GAME, which reads keys in the key mode for games, through its shutdown;
 # 11. headless: the break handlers, raised by hand (BREAKS.COM), make a key wait, which a peek
 #     sees and a read or a flush takes;
 # 12. headless: a divide error with the retrace timer and the key table installed (FAULT.COM)
@@ -31,7 +32,9 @@
 #     report the virtual PC's of the same program (files) line for line, the drive left
 #     as it was;
 # 14. headless: the benchmark (BENCH.COM), each drawing routine, text and the palette load beside
-#     a hand-written loop doing the same bus work, the ratios held to what the build reaches.
+#     a hand-written loop doing the same bus work, the ratios held to what the build reaches (and
+#     a compiled sprite beside its masked put);
+# 15. headless: a frame of the game layer (GAMECOST.COM) within a retrace period.
 # Every DOSBox run and every wait has a time limit (dosbox_session.sh has the DOSBox side).
 #   run_dosbox.sh DOS_BUILD_DIR HOST_BUILD_DIR
 set -euo pipefail
@@ -377,6 +380,24 @@ for example in scroller sprites palette game; do
     fail "$example: Escape did not end the program within 30 s"
   fi
 done
+
+# The game reads the key table in the key mode for games, where the library takes the BIOS's
+# keystrokes: a Ctrl-C typed into it still ends it through its own shutdown.
+dir=$(prepare game-break GAME)
+start_dosbox "$dir" "$display"
+window=$(dosbox_window)
+if [ -n "$window" ] && wait_for_frame "$dir" "$window" "$work/game-frames" 20; then
+  send_key "$window" ctrl+c
+  if wait_dosbox 30; then
+    check_frames_report "$dir" "game ended by Ctrl-C"
+    check_exit_zero "$dir" "game ended by Ctrl-C"
+    check_vectors "$dir" "game ended by Ctrl-C"
+  else
+    fail "game: Ctrl-C did not end it within 30 s"
+  fi
+else
+  fail "game Ctrl-C run: the game never showed"
+fi
 
 # The modes, a space bar each: the virtual PC's frames with the bar tapped every half second.
 taps=$(for ((k = 1; k <= 14; k++)); do printf '%d.%d:Space,' $((k / 2)) $((k % 2 * 5)); done)
