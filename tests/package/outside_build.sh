@@ -10,7 +10,9 @@
 #  6. examples/picture the same way, showing a picture mximg made from a PNG (PICTURE.PLI), on
 #     the virtual PC and as PICTURE.COM in DOSBox; and its refusal of a file that is not there;
 #  7. where the package has the web build, the page web/pages/hello.html in headless Chromium,
-#     checked as the tree's own page is (tests/web/check_pages.js).
+#     checked as the tree's own page is (tests/web/check_pages.js);
+#  8. examples/game, its sprite sheets made by the installed mximg from its PNGs (the same C as
+#     the tree keeps), built for the virtual PC and DOS, run headless: its report line.
 # The pictures stay in KEEP_DIR (default HOST_BUILD_DIR/hello-check): hello.png and picture.png,
 # the virtual PC's, and dosbox.png and picture-dosbox.png, DOSBox's screenshots.
 #   outside_build.sh HOST_BUILD_DIR [KEEP_DIR]
@@ -164,6 +166,29 @@ if [ -f "$project/build/web/pages/hello.html" ]; then
     fail "the page (the last lines of $work/page.log:)"
     tail -5 "$work/page.log" | sed 's/^/      /'
   fi
+fi
+
+# ---- 8. The game: its sprite sheets made by the installed mximg, built outside the tree ---------
+# (for the virtual PC and DOS; its page and its DOSBox run are checked in the tree)
+game=$work/game
+mkdir -p "$game"
+cp "$root"/examples/game/game.c "$root"/examples/game/CMakeLists.txt "$root"/examples/game/*.png "$game/"
+if step "the installed mximg: the game's sprite sheets" "$work/game-mximg.log" sh -c '
+      "$1/bin/mximg" --sheet 16x16 "$2/sprites.png" "$2/sprites.c" &&
+      "$1/bin/mximg" --sheet 16x16 --compiled "$2/enemies.png" "$2/enemies.c" &&
+      "$1/bin/mximg" --sheet 16x16 "$2/tiles.png" "$2/tiles.c"' sh "$prefix" "$game" &&
+  step "configuring the game against the package" "$work/game-configure.log" \
+    cmake -S "$game" -B "$game/build" -DCMAKE_PREFIX_PATH="$prefix" -DMX_WEB=OFF &&
+  step "building the game" "$work/game-build.log" cmake --build "$game/build"; then
+  for source in sprites.c enemies.c tiles.c; do
+    cmp -s "$game/$source" "$root/examples/game/$source" && pass "the installed mximg wrote the game's $source as the tree keeps it" ||
+      fail "the installed mximg's $source differs from examples/game/$source"
+  done
+  [ -f "$game/build/dos/GAME.COM" ] && pass "built outside the tree: build/dos/GAME.COM" || fail "not built: build/dos/GAME.COM"
+  status=0
+  out=$(cd "$game" && build/game --headless --seconds 2 2>"$work/run.err") || status=$?
+  [ "$status" = 0 ] && [[ $out =~ ^[0-9]+\ frames\ in\ [0-9]+\ retraces,\ 70\ retraces\ a\ second$ ]] &&
+    pass "game headless: exit status 0, \"$out\"" || fail "game headless: exit status $status, output \"$out\", $(tail -1 "$work/run.err")"
 fi
 
 echo "outside_build: the pictures are in $keep"
