@@ -135,6 +135,9 @@ int main(void) {
     }
   }
 
+  // The last flip posted is still waiting for its retrace: the count is of frames shown, so it
+  // is let through before the retraces are read.
+  while (vsync_requests.flip_pending) hw_pause();
   uint32_t retraces = retrace_count;
   mx_key_remove();
   mx_vsync_remove();

@@ -338,16 +338,16 @@ fi
 # program (--frames-dir), with DOSBox's glyphs (--rom-fonts); a screenshot a second until one is
 # among them, then more, each of which must be too. The examples count their frames by the frame,
 # not by the clock, so a picture taken at any moment is one of them. Then Escape, and the
-# example's report: every frame it drew was shown, one a retrace (the count of retraces at most
-# two ahead, the one before the first frame and the last frame's own, and at most one behind, a
-# frame still waiting for its retrace), at 70 a second; the palette's colours stepped in every
+# example's report: every frame it counted was shown, one a retrace (the count of retraces at
+# most two ahead, the one before the first frame and the last frame's own, never behind), at 70
+# a second; the palette's colours stepped in every
 # retrace of the plasma's flow. (The key table and the steering keys are the KEYS.COM run's and
 # the examples' tests'.)
 check_frames_report() {  # dir what
   local out
   out=$(tr -d '\r' < "$1/c/OUT.TXT" 2>/dev/null || true)
   if [[ $out =~ ^([0-9]+)\ (frames|steps)\ in\ ([0-9]+)\ retraces,\ ([0-9]+)\ retraces\ a\ second$ ]]; then
-    local n=${BASH_REMATCH[1]} retraces=${BASH_REMATCH[3]} rate=${BASH_REMATCH[4]} least=-1 most=2
+    local n=${BASH_REMATCH[1]} retraces=${BASH_REMATCH[3]} rate=${BASH_REMATCH[4]} least=0 most=2
     [ "${BASH_REMATCH[2]}" = steps ] && least=0 most=0  # the palette's: a step in each retrace of flow
     if [ "$n" -gt 0 ] && [ $((retraces - n)) -ge $least ] && [ $((retraces - n)) -le $most ] && [ "$rate" = 70 ]; then
       pass "$2: \"$out\": none dropped"

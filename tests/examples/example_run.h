@@ -107,9 +107,9 @@ inline std::string difference(const Picture& got, const Picture& want) {
 }
 
 // The report of the programs that count their frames: "F frames in R retraces, N retraces a
-// second". None dropped: the frames the test saw (`seen`) and at most `unseen` more drawn before
-// the Escape was read; the retraces at most two ahead of the frames (the one before the first,
-// and the last frame's own) and at most one behind (a frame still waiting for its retrace).
+// second". None dropped and none counted that was not shown: the frames the test saw (`seen`)
+// and at most `unseen` more drawn before the Escape was read, each shown in a retrace of its own,
+// so that the two counts are one.
 inline void expect_no_frame_dropped(const std::string& report, size_t seen, unsigned long unseen) {
   unsigned long frames = 0, retraces = 0;
   int rate = 0;
@@ -119,8 +119,7 @@ inline void expect_no_frame_dropped(const std::string& report, size_t seen, unsi
   EXPECT_EQ(rate, 70);
   EXPECT_GE(frames, seen);
   EXPECT_LE(frames, seen + unseen);
-  EXPECT_GE(static_cast<long>(retraces) - static_cast<long>(frames), -1);
-  EXPECT_LE(static_cast<long>(retraces) - static_cast<long>(frames), 2);
+  EXPECT_EQ(frames, retraces) << report;
 }
 
 }  // namespace extest

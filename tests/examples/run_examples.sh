@@ -26,19 +26,9 @@ run() {  # name expected-report-pattern expected-png-size runner-options...
   [ "$failures" = 0 ] && echo "PASS: $name $* : $(cat "$work/$name.out")"
 }
 
-# The frames the sprites drew in R retraces: one a retrace, none dropped (at most two retraces
-# more, the one before the first frame and the last frame's own, and one fewer, a frame still
-# waiting for its retrace when the Escape was read).
-check_sprites() {
-  local frames retraces
-  read -r frames retraces < <(sed -E 's/^([0-9]+) frames in ([0-9]+) retraces.*/\1 \2/' "$work/sprites.out")
-  [ $((retraces - frames)) -ge -1 ] && [ $((retraces - frames)) -le 2 ] ||
-    fail "sprites: $frames frames in $retraces retraces, not one a retrace"
-}
-
-# One frame a retrace: the scroller waits for each retrace, so its counts are equal.
+# One frame a retrace, each counted once it is shown: the counts are equal.
 run scroller '([0-9]+) frames in \1 retraces, 70 retraces a second' 320x200 --keys "0.5:Left+,0.8:Left-" --seconds 1.5
-run sprites '[0-9]+ frames in [0-9]+ retraces, 70 retraces a second' 320x200 --keys "0.5:Up+,0.8:Up-" --seconds 1.5
+run sprites '([0-9]+) frames in \1 retraces, 70 retraces a second' 320x200 --keys "0.5:Up+,0.8:Up-" --seconds 1.5
 run palette '([0-9]+) steps in \1 retraces, 70 retraces a second' 320x200 --seconds 1.5
 # Two taps of the space bar: mode 2.
 run modes "" 360x200 --keys "0.5:Space,1.0:Space" --seconds 1.5
