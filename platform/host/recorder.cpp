@@ -83,6 +83,17 @@ bool write_frame(const std::string& path, const sim::Frame& f, std::string& erro
   return ok;
 }
 
+// What a frame shows, for the PNG: 2 a picture (a graphics frame of more than one colour), 1 a
+// graphics frame of one colour (display memory cleared), 0 text.
+int rank(const sim::Frame& f) {
+  if (f.text) return 0;
+  const size_t n = static_cast<size_t>(f.width) * f.height;
+  const uint32_t first = f.rgb[0] & 0xFFFFFF;
+  for (size_t i = 1; i < n; ++i)
+    if ((f.rgb[i] & 0xFFFFFF) != first) return 2;
+  return 1;
+}
+
 }  // namespace
 
 std::string numbered_frame_name(uint64_t n) {
@@ -103,7 +114,9 @@ bool Recorder::prepare(const std::string& gif, const std::string& png, const std
   png_path_ = png;
   frames_dir_ = frames_dir;
   frames_ = frames_written_ = 0;
-  last_ = nullptr;
+  last_ = shown_ = nullptr;
+  shown_rank_ = -1;
+  shown_number_ = 0;
   gif_failure_.clear();
   frames_failure_.clear();
   png_room_held_ = false;
@@ -192,9 +205,9 @@ void Recorder::hold_room_for_png(const sim::Frame& f) {
 }
 
 void Recorder::stop() {
-  if (!last_ || png_path_.empty() || last_ == &kept_) return;
-  kept_ = *last_;
-  last_ = &kept_;
+  if (!shown_ || png_path_.empty() || shown_ == &kept_) return;
+  kept_ = *shown_;
+  shown_ = &kept_;
 }
 
 void Recorder::add(const sim::Frame& f) {
@@ -208,7 +221,18 @@ void Recorder::add(const sim::Frame& f) {
     if (full && on_frames_disk(disk)) hold_room_for_png(f);
   }
   if (!frames_dir_.empty() && frames_failure_.empty()) write_numbered(f);
-  last_ = &f;  // the frame queue keeps it until the next frame is taken
+  if (!png_path_.empty()) {
+    int r = rank(f);
+    if (r >= shown_rank_) {
+      shown_ = &f;  // the frame queue keeps it until the frame after the next is taken
+      shown_rank_ = r;
+      shown_number_ = frames_;
+    } else if (shown_ == last_) {
+      kept_ = *shown_;  // the frame before this one: still as it was, and from now on the PNG's
+      shown_ = &kept_;
+    }
+  }
+  last_ = &f;
   ++frames_;
 }
 
@@ -235,14 +259,14 @@ bool Recorder::finish(std::vector<Line>& lines) {
     if (frames_ == 0) {
       fail(png_path_ + ": no frame was displayed");
       png_.abandon();
-    } else if ((png_room_held_ && !png_.restart()) || !encode_png(png_, *last_)) {
+    } else if ((png_room_held_ && !png_.restart()) || !encode_png(png_, *shown_)) {
       fail(png_.failed() ? png_.failure() : png_path_ + ": cannot encode the PNG");
       png_.abandon();
     } else if (!png_.commit(error)) {
       fail(error);
     } else {
-      lines.push_back({true, png_path_ + ": frame " + std::to_string(frames_ - 1) + ", " + std::to_string(last_->width) +
-                                 " x " + std::to_string(last_->height)});
+      lines.push_back({true, png_path_ + ": frame " + std::to_string(shown_number_) + ", " +
+                                 std::to_string(shown_->width) + " x " + std::to_string(shown_->height)});
     }
   }
   if (!frames_dir_.empty()) {

@@ -1,5 +1,10 @@
-// The recorded outputs of a run: an animated GIF, a PNG of the last frame recorded, and every
-// frame as a numbered PNG at the mode's native size. Each is checked before the run starts; each
+// The recorded outputs of a run: an animated GIF, a PNG of the program's last picture, and every
+// frame as a numbered PNG at the mode's native size.
+//
+// The PNG's frame: the last one that shows more than one colour in a graphics mode; failing
+// that, the last graphics frame; failing that, the last frame. So the frames a program shows on
+// its way out (display memory cleared to one colour, then the text mode it returns to) never
+// take the place of its last picture, wherever in its frame the key that ends it came. Each is checked before the run starts; each
 // file appears under its own name only when it is complete; and each is written, or fails with
 // its own reason, whatever becomes of the others.
 #pragma once
@@ -31,10 +36,11 @@ class Recorder {
   bool active() const { return active_; }
 
   // One displayed frame. An output that fails stops there, and only that one. The frame is not
-  // copied: the virtual PC's frame queue holds it until the frame after it is taken, and every
-  // frame taken is added until stop().
+  // copied: the virtual PC's frame queue holds it until the frame after the next is taken, and
+  // every frame taken is added until stop(). The PNG's frame is copied only when a frame that
+  // does not replace it follows it.
   void add(const sim::Frame& frame);
-  // No more frames are added: the last one is kept for the PNG (once, not at every frame).
+  // No more frames are added: the PNG's frame is kept (once, not at every frame).
   void stop();
 
   // One line per output for the user: what was written, or why it was not.
@@ -65,8 +71,11 @@ class Recorder {
   std::vector<std::string> created_folders_;  // outermost first
   GifWriter gif_;
   OutputFile png_;
-  const sim::Frame* last_ = nullptr;  // the last frame added
-  sim::Frame kept_;                     // a copy of it after stop()
+  const sim::Frame* last_ = nullptr;   // the last frame added
+  const sim::Frame* shown_ = nullptr;  // the PNG's frame
+  int shown_rank_ = -1;                // what it shows: see rank()
+  uint64_t shown_number_ = 0;          // its number among the frames recorded
+  sim::Frame kept_;                    // a copy of it once the queue lets it go
   uint64_t frames_ = 0;          // recorded
   uint64_t frames_written_ = 0;  // numbered PNGs written
   std::string gif_failure_, frames_failure_;

@@ -9,14 +9,14 @@ const Frame FrameQueue::empty_;
 FrameQueue::FrameQueue() { slots_.push_back(std::make_unique<Frame>()); }
 
 bool FrameQueue::in_use(int slot) const {
-  if (slot == building_ || slot == last_ || slot == taken_) return true;
+  if (slot == building_ || slot == last_ || slot == taken_ || slot == earlier_) return true;
   for (size_t i = 0; i < count_; ++i)
     if (waiting_[(head_ + i) % kDepth] == slot) return true;
   return false;
 }
 
-// Without a front end two slots take turns, as a double buffer would; with one, a third holds
-// the frame it took last.
+// Without a front end two slots take turns, as a double buffer would; with one, two more hold
+// the frames it took last.
 int FrameQueue::free_slot() {
   for (size_t i = 0; i < slots_.size(); ++i)
     if (!in_use(static_cast<int>(i))) return static_cast<int>(i);
@@ -51,7 +51,7 @@ void FrameQueue::clear() {
     slot->rgb = std::move(rgb);
   }
   building_ = 0;
-  last_ = taken_ = -1;
+  last_ = taken_ = earlier_ = -1;
   head_ = count_ = 0;
   dropped_ = 0;
 }
@@ -63,6 +63,7 @@ void FrameQueue::keep(bool on) {
 
 const Frame* FrameQueue::take() {
   if (count_ == 0) return nullptr;
+  earlier_ = taken_;
   taken_ = waiting_[head_];
   head_ = (head_ + 1) % kDepth;
   --count_;

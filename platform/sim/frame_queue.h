@@ -1,7 +1,8 @@
 // Finished frames on their way from scan-out to the front end. Scan-out draws each frame into a
 // slot and hands the slot over when the frame is finished; the front end takes the frames, oldest
 // first, at the end of a platform operation. Nothing is copied: a slot goes back to scan-out once
-// the frame in it is neither the last finished, nor waiting, nor the one the front end took last.
+// the frame in it is neither the last finished, nor waiting, nor one of the two the front end
+// took last.
 #pragma once
 
 #include <cstddef>
@@ -44,11 +45,12 @@ class FrameQueue {
   void keep(bool on);
   bool keeping() const { return keep_; }
   size_t waiting() const { return count_; }
-  // The oldest waiting frame, or null when none waits. It stays as it is until the next frame is
-  // taken (or clear()), however many frames scan-out finishes meanwhile.
+  // The oldest waiting frame, or null when none waits. It stays as it is until the frame after
+  // the next is taken (or clear()), however many frames scan-out finishes meanwhile: a front end
+  // that takes a frame can still look back at the one before it, and keep it only then.
   const Frame* take();
   uint64_t dropped() const { return dropped_; }  // waiting frames let go to stay within kDepth
-  size_t slots() const { return slots_.size(); }  // slots allocated: at most kDepth + 2
+  size_t slots() const { return slots_.size(); }  // slots allocated: at most kDepth + 3
 
  private:
   bool in_use(int slot) const;
@@ -57,7 +59,8 @@ class FrameQueue {
   std::vector<std::unique_ptr<Frame>> slots_;  // by pointer: a slot does not move when more are added
   int building_ = 0;
   int last_ = -1;   // -1: none finished
-  int taken_ = -1;  // the front end's, until it takes the next one
+  int taken_ = -1;   // the front end's, until it takes the next one
+  int earlier_ = -1; // the one it took before that, until it takes the next one
   int waiting_[kDepth] = {};  // a ring, oldest at head_
   size_t head_ = 0, count_ = 0;
   bool keep_ = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -28,7 +29,11 @@ struct TakingFrontEnd : sim::FrontEnd {
   void serve() override {
     if (!taking) return;
     size_t n = 0;
-    while (const Frame* f = sim::machine().vga().frame_queue().take()) {
+    while (to_take > 0) {
+      const Frame* f = sim::machine().vga().frame_queue().take();
+      if (!f) break;
+      --to_take;
+      earlier_taken = last_taken;
       last_taken = f;
       taken.push_back(picture_of(*f));
       ++n;
@@ -39,7 +44,9 @@ struct TakingFrontEnd : sim::FrontEnd {
   bool taking = true;
   std::vector<Picture> taken;
   std::vector<size_t> per_call;
+  size_t to_take = SIZE_MAX;  // frames it takes before it stops taking
   const Frame* last_taken = nullptr;
+  const Frame* earlier_taken = nullptr;  // the one taken before the last
   std::function<void(const Frame&)> on_frame;
 };
 
@@ -131,20 +138,28 @@ TEST_F(FrameQueueTest, StaysBoundedWhenNobodyTakesFrames) {
   }
 }
 
-// The front end may keep referring to the frame it took last (the recorder keeps it for the PNG)
-// while scan-out finishes more.
-TEST_F(FrameQueueTest, TheFrameTakenLastStaysAsItWasUntilTheNextIsTaken) {
+// The front end may keep referring to the two frames it took last (the recorder looks back at
+// the one before the last for the PNG) while scan-out finishes more.
+TEST_F(FrameQueueTest, TheTwoFramesTakenLastStayAsTheyWereUntilTheNextIsTaken) {
   m().set_front_end(&front_);
   m().run_for(sim::kPicosPerSecond / 10);
-  ASSERT_NE(front_.last_taken, nullptr);
+  ASSERT_NE(front_.earlier_taken, nullptr);
   const Frame* held = front_.last_taken;
-  const Picture before = picture_of(*held);
+  const Frame* held_before = front_.earlier_taken;
+  const Picture before = picture_of(*held), before_that = picture_of(*held_before);
   front_.taking = false;
   hw_video_fill8(0, 0x0C, 64000);  // every frame from here on looks different
   m().run_for(sim::kPicosPerSecond / 5);
   ASSERT_GT(m().vga().frame_queue().waiting(), 5u);
   EXPECT_EQ(picture_of(*held), before);
+  EXPECT_EQ(picture_of(*held_before), before_that);
+  // One more taken: the last one before it is still as it was, while more frames finish.
   front_.taking = true;
+  front_.to_take = 1;
+  m().run_for(sim::kPicosPerSecond / 5);
+  ASSERT_EQ(front_.earlier_taken, held);
+  EXPECT_EQ(picture_of(*held), before);
+  front_.to_take = SIZE_MAX;
   m().run_for(sim::kPicosPerSecond / 50);
   EXPECT_EQ(front_.taken.back().index, m().vga().last_frame().index);
   EXPECT_NE(front_.taken.back().index, before.index);
