@@ -1,6 +1,10 @@
-# mx_add_program(NAME SOURCES source... [LIBRARIES library...] [PLATFORMS platform...])
+# mx_add_program(NAME SOURCES source... [LIBRARIES library...] [PLATFORMS platform...]
+#                [KEYS "KEYS: what they do"...] [DESCRIPTION "one line"] [PICTURE file.png])
 #
-# Builds one program, an ordinary C or C++ `main`, for each platform it names (all by default):
+# Builds one program, an ordinary C or C++ `main`, for each platform it names (all by default).
+# KEYS are the keys the program takes, one "KEYS: what they do" each: the runner's --help and the
+# web page list them. DESCRIPTION and PICTURE (a PNG, relative to the calling folder) are what
+# the web pages' index shows of the program.
 #   host  the executable NAME, which runs the program on the virtual PC (the runner's options,
 #         then the program's own arguments after --), in the calling folder's build folder;
 #   dos   NAME.COM (NAME in upper case, at most 8 characters), a tiny-model DOS program, in the
@@ -16,6 +20,8 @@
 #   _mx_platform_<name>_available(RESULT)     whether its toolchain works here (from the host build)
 #   _mx_platform_<name>_toolchain(RESULT)     its CMake toolchain file
 #   _mx_program_<name>(NAME SOURCES LIBRARIES)  the program's targets, inside its own build
+#                                             (MX_PROGRAM_KEYS, MX_PROGRAM_DESCRIPTION and
+#                                             MX_PROGRAM_PICTURE hold the rest of the call)
 # and appends its name to MX_PROGRAM_PLATFORMS; MX_<NAME> (AUTO, ON or OFF) chooses whether it is
 # built. MX_PLATFORM names the platform a build compiles for (host unless a toolchain file says).
 # The sub-builds get mx_DIR, CMAKE_PREFIX_PATH and the variables MX_FORWARDED_VARIABLES names.
@@ -29,8 +35,40 @@ set(MX_PROGRAM_PLATFORMS host)
 include(${CMAKE_CURRENT_LIST_DIR}/mx_platform_dos.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/mx_platform_web.cmake)
 
+# A source that gives the runner the program's KEYS (mx_program_keys, which the runner calls for
+# --help), in the program's folder of the build; in C++ where the project has C++, else in C.
+function(_mx_program_keys_source name result)
+  set(${result} "" PARENT_SCOPE)
+  if(NOT MX_PROGRAM_KEYS)
+    return()
+  endif()
+  set(MX_KEYS_TEXT "")
+  foreach(line IN LISTS MX_PROGRAM_KEYS)
+    string(REPLACE "\\" "\\\\" line "${line}")
+    string(REPLACE "\"" "\\\"" line "${line}")
+    string(APPEND MX_KEYS_TEXT "\n    \"${line}\\n\"")
+  endforeach()
+  get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+  if("CXX" IN_LIST languages)
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_keys.cpp)
+    set(MX_KEYS_LINKAGE "extern \"C\" ")
+  else()
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_keys.c)
+    set(MX_KEYS_LINKAGE "")
+  endif()
+  set(MX_KEYS_NAME ${name})
+  file(CONFIGURE OUTPUT ${file} @ONLY CONTENT
+       "/* The keys @MX_KEYS_NAME@ takes, from its mx_add_program(KEYS): the runner's --help lists them. */
+@MX_KEYS_LINKAGE@const char* mx_program_keys(void) {
+  return @MX_KEYS_TEXT@;
+}
+")
+  set(${result} ${file} PARENT_SCOPE)
+endfunction()
+
 function(_mx_program_host name sources libraries)
-  add_executable(${name} ${sources})
+  _mx_program_keys_source(${name} keys)
+  add_executable(${name} ${sources} ${keys})
   target_link_libraries(${name} PRIVATE ${libraries} mx::main)
 endfunction()
 
@@ -90,7 +128,7 @@ function(_mx_platform_build platform result)
 endfunction()
 
 function(mx_add_program name)
-  cmake_parse_arguments(P "" "" "SOURCES;LIBRARIES;PLATFORMS" ${ARGN})
+  cmake_parse_arguments(P "" "DESCRIPTION;PICTURE" "SOURCES;LIBRARIES;PLATFORMS;KEYS" ${ARGN})
   if(P_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "mx_add_program(${name}): unexpected arguments ${P_UNPARSED_ARGUMENTS}")
   endif()
@@ -106,6 +144,15 @@ function(mx_add_program name)
     endif()
   endforeach()
   set(sources ${P_SOURCES})  # relative to the calling folder, as add_executable takes them
+  set(MX_PROGRAM_KEYS "${P_KEYS}")
+  set(MX_PROGRAM_DESCRIPTION "${P_DESCRIPTION}")
+  set(MX_PROGRAM_PICTURE "")
+  if(P_PICTURE)
+    get_filename_component(MX_PROGRAM_PICTURE "${P_PICTURE}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT EXISTS "${MX_PROGRAM_PICTURE}")
+      message(FATAL_ERROR "mx_add_program(${name}): no PICTURE ${MX_PROGRAM_PICTURE}")
+    endif()
+  endif()
 
   if(MX_PLATFORM STREQUAL "host")
     foreach(platform ${P_PLATFORMS})

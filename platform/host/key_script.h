@@ -20,7 +20,13 @@ struct ScriptedKey {
 constexpr double kTapSeconds = 0.1;  // longer than a frame, shorter than the keyboard's repeat delay
 
 // False, with a one-line reason in `error`, for a list that is empty or has an item that is not
-// TIME:KEY, a time that is not a plain decimal of at most `max_seconds`, or a key without a name.
+// TIME:KEY, a time that is not a plain decimal of at most `max_seconds`, or a key without a name;
+// and for a script that cannot be typed as written: taken in the order of time (items of the same
+// time in the order given), a key that goes down while it is down, or comes up while it is up
+// (a release scripted before its press). A key may stay down at the end.
 bool parse_key_script(const std::string& text, double max_seconds, std::vector<ScriptedKey>& keys, std::string& error);
+
+// The time of the script's last key event (0 for none).
+double last_key_seconds(const std::vector<ScriptedKey>& keys);
 
 }  // namespace host

@@ -18,6 +18,7 @@
 #include "platform/host/rom_font_file.h"
 #include "platform/host/runner_options.h"
 #include "platform/host/signals.h"
+#include "platform/host/version.h"
 #include "platform/host/window.h"
 #include "platform/sim/machine.h"
 
@@ -61,6 +62,13 @@ class FrontEndService : public sim::FrontEnd {
         end_run_(std::move(end_run)) {
     if (o.seconds > 0) seconds_limit_ = virtual_time(o.seconds);
     if (o.timeout > 0) timeout_ = virtual_time(o.timeout);
+  }
+  // A run that lasts as long as its key script and the program's end: if the program has not
+  // ended `grace` seconds after the last scripted key, the runner presses its key.
+  void end_after_keys(double last_key, double grace) {
+    keys_end_ = virtual_time(last_key + grace);
+    last_key_ = last_key;
+    grace_ = grace;
   }
 
   void serve() override {
@@ -120,6 +128,12 @@ class FrontEndService : public sim::FrontEnd {
       limit_reached_ = true;
       press_escape();
     }
+    if (!limit_reached_ && keys_end_ && f.completed_at >= keys_end_) {
+      limit_reached_ = true;
+      std::fprintf(stderr, "%s: the program had not ended %g virtual seconds after the last scripted key (at %g s): pressing a key for it\n",
+                   name_.c_str(), grace_, last_key_);
+      press_escape();
+    }
     if (timeout_ && pressed_ && f.completed_at >= pressed_at_ + timeout_) {
       std::fprintf(stderr, "%s: the program did not end within %g virtual seconds of the key press: ending it (--timeout)\n",
                    name_.c_str(), timeout_seconds_);
@@ -163,6 +177,8 @@ class FrontEndService : public sim::FrontEnd {
   uint64_t frames_ = 0;
   uint64_t frames_limit_ = 0;
   sim::Time seconds_limit_ = 0;
+  sim::Time keys_end_ = 0;
+  double last_key_ = 0, grace_ = 0;
   sim::Time timeout_ = 0;
   double timeout_seconds_ = 0;
   std::function<void(int)> end_run_;
@@ -175,12 +191,33 @@ class FrontEndService : public sim::FrontEnd {
   int signals_seen_ = 0;
 };
 
+// A mistake on the command line: one line, and where to look.
 int usage_error(const std::string& name, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n%s", name.c_str(), message.c_str(), host::runner_usage(name).c_str());
+  std::fputs(host::usage_error_line(name, message).c_str(), stderr);
   return 2;
 }
 
+// What the command line asks for cannot be done (an output that cannot be written, a folder
+// that cannot be opened): the reason, and nothing run.
+int refuse(const std::string& name, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
+  return 2;
+}
+
+// Text on standard output (--help, --version): 0, or 1 when it could not be written.
+int print(const std::string& name, const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "%s: standard output: %s\n", name.c_str(), std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
+
+// The keys the program takes, as mx_add_program's KEYS lists them (a definition it generates
+// for the program replaces this one); null for a program that lists none.
+extern "C" __attribute__((weak)) const char* mx_program_keys(void) { return nullptr; }
 
 int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
   hold_closed_standard_descriptors();
@@ -193,11 +230,9 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
   std::string error;
   switch (host::parse_runner_options(argc, argv, o, error)) {
     case host::ParseResult::help:
-      if (std::fputs(host::runner_usage(name).c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "%s: standard output: %s\n", name.c_str(), std::strerror(errno));
-        return 1;
-      }
-      return 0;
+      return print(name, host::runner_usage(name, mx_program_keys()));
+    case host::ParseResult::version:
+      return print(name, host::version_line(name));
     case host::ParseResult::error:
       return usage_error(name, error);
     case host::ParseResult::run:
@@ -208,12 +243,12 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
   // path costs nothing and leaves nothing.
   if (!o.drive_c.empty()) {
     sim::DosDrive probe;
-    if (!probe.set_root(o.drive_c, error)) return usage_error(name, "--drive-c " + error);
+    if (!probe.set_root(o.drive_c, error)) return refuse(name, "--drive-c " + error);
   }
   host::Recorder recorder;
-  if (o.records() && !recorder.prepare(o.gif, o.png, o.frames_dir, error)) return usage_error(name, error);
+  if (o.records() && !recorder.prepare(o.gif, o.png, o.frames_dir, error)) return refuse(name, error);
   RomFonts fonts;
-  if (!o.rom_fonts.empty() && !read_rom_fonts(o.rom_fonts, fonts, error)) return usage_error(name, error);
+  if (!o.rom_fonts.empty() && !read_rom_fonts(o.rom_fonts, fonts, error)) return refuse(name, error);
 
   host::Window window;
   bool headless = o.headless;
@@ -228,13 +263,18 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
     }
     if (headless && !o.records()) {
       // Nobody will see the run: record it where the user will look.
-      if (!recorder.prepare(name + ".gif", name + ".png", "", error)) return usage_error(name, error);
-      std::string what = o.limited() ? "the run" : std::to_string(static_cast<int>(host::kDefaultHeadlessSeconds)) + " virtual seconds";
+      if (!recorder.prepare(name + ".gif", name + ".png", "", error)) return refuse(name, error);
+      std::string what = o.limited() || !o.keys.empty()
+                             ? "the run"
+                             : std::to_string(static_cast<int>(host::kDefaultHeadlessSeconds)) + " virtual seconds";
       std::fprintf(stderr, "%s: recording %s to %s.gif and %s.png\n", name.c_str(), what.c_str(), name.c_str(),
                    name.c_str());
     }
   }
-  if (headless && !o.limited()) o.seconds = host::kDefaultHeadlessSeconds;
+  // Headless, a run without a limit lasts a few virtual seconds; with a key script, as long as
+  // the script and then the program's end.
+  bool after_keys = headless && !o.limited() && !o.keys.empty();
+  if (headless && !o.limited() && o.keys.empty()) o.seconds = host::kDefaultHeadlessSeconds;
 
   // An output that is standard output's own file (/dev/stdout, or the file it is redirected
   // into): the program's output goes to standard error instead, so that neither spoils the other.
@@ -249,7 +289,7 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
 
   sim::Machine& m = sim::machine();
   m.reset();
-  if (!m.drive().set_root(o.drive_c.empty() ? "." : o.drive_c, error)) return usage_error(name, "--drive-c " + error);
+  if (!m.drive().set_root(o.drive_c.empty() ? "." : o.drive_c, error)) return refuse(name, "--drive-c " + error);
   if (o.files != 0) m.drive().set_files(o.files);
   m.set_stdout_echo(true);
   if (!o.rom_fonts.empty()) m.set_rom_fonts(fonts.font_8x8, fonts.font_8x14);
@@ -282,6 +322,8 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
   // A program ended by --timeout is in the middle of its own code: the process ends from here.
   FrontEndService front_end(name, o, recorder, window.is_open() ? &window : nullptr,
                             [&finish](int status) { std::exit(finish(status)); });
+  if (after_keys)
+    front_end.end_after_keys(host::last_key_seconds(o.keys), o.timeout > 0 ? o.timeout : host::kDefaultHeadlessSeconds);
   m.set_front_end(&front_end);
 
   // The program's command line as a C program has it: argv[argc] is null, the strings writable.

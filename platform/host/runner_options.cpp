@@ -2,9 +2,12 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/host/plain_decimal.h"
@@ -61,6 +64,12 @@ bool parse_seconds(const std::string& s, double& out) {
 
 std::string whole(double v) { return std::to_string(static_cast<uint64_t>(v)); }
 
+std::string seconds_of(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+
 bool set_path(std::string& field, const char* option, const std::string& value, std::string& error) {
   if (value.empty()) {
     error = std::string("--") + option + " needs a non-empty path";
@@ -76,7 +85,7 @@ const std::vector<Option>& option_table() {
        [](ParseState& s, const std::string&, std::string&) { return s.o.headless = true; }},
       {"gif", "FILE", "record the displayed frames as an animated GIF",
        [](ParseState& s, const std::string& v, std::string& e) { return set_path(s.o.gif, "gif", v, e); }},
-      {"png", "FILE", "write the last displayed frame as a PNG",
+      {"png", "FILE", "write the program's last picture as a PNG (below)",
        [](ParseState& s, const std::string& v, std::string& e) { return set_path(s.o.png, "png", v, e); }},
       {"frames-dir", "DIR", "write every displayed frame as DIR/frame_000000.png onwards",
        [](ParseState& s, const std::string& v, std::string& e) { return set_path(s.o.frames_dir, "frames-dir", v, e); }},
@@ -147,6 +156,7 @@ const std::vector<Option>& option_table() {
 }
 
 constexpr int kHelp = 'h';
+constexpr int kVersion = 'V';
 constexpr int kFirstOption = 256;  // getopt's value for table entry i is kFirstOption + i
 
 // A word on the command line that is not an option, before any --.
@@ -164,7 +174,8 @@ std::string refusal(const std::string& arg, bool missing_value) {
     if (missing_value) return name + " needs a value";
     if (!opt.value && name.size() < arg.size()) return name + " takes no value";
   }
-  if (name == "--help" && name.size() < arg.size()) return "--help takes no value";
+  for (const char* plain : {"--help", "--version"})
+    if (name == plain && name.size() < arg.size()) return name + " takes no value";
   return "unknown option '" + name + "'";
 }
 
@@ -177,6 +188,7 @@ ParseResult parse_runner_options(int argc, char** argv, RunnerOptions& o, std::s
     longs.push_back({table[i].name, table[i].value ? required_argument : no_argument, nullptr,
                      kFirstOption + static_cast<int>(i)});
   longs.push_back({"help", no_argument, nullptr, kHelp});
+  longs.push_back({"version", no_argument, nullptr, kVersion});
   longs.push_back({nullptr, 0, nullptr, 0});
 
   ParseState state{o};
@@ -193,12 +205,12 @@ ParseResult parse_runner_options(int argc, char** argv, RunnerOptions& o, std::s
       error = refusal(word, c == ':');
       return ParseResult::error;
     }
-    if (c == kHelp) {
-      if (word != "-h" && word != "--help") {
+    if (c == kHelp || c == kVersion) {
+      if (word != (c == kHelp ? "--help" : "--version") && !(c == kHelp && word == "-h")) {
         error = refusal(word, false);
         return ParseResult::error;
       }
-      return ParseResult::help;
+      return c == kHelp ? ParseResult::help : ParseResult::version;
     }
     const Option& opt = table[static_cast<size_t>(c - kFirstOption)];
     // getopt takes any unambiguous abbreviation; only whole names are options here, so that a
@@ -224,10 +236,21 @@ ParseResult parse_runner_options(int argc, char** argv, RunnerOptions& o, std::s
     error = "--seconds and --frames cannot both be given";
     return ParseResult::error;
   }
+  // A key pressed when the run has ended would never be typed.
+  for (const ScriptedKey& k : o.keys) {
+    if (!state.seconds_given || !k.down || k.seconds < o.seconds) continue;
+    error = "--keys presses a key at " + seconds_of(k.seconds) + " s, when --seconds " + seconds_of(o.seconds) +
+            " has ended the run";
+    return ParseResult::error;
+  }
   return ParseResult::run;
 }
 
-std::string runner_usage(const std::string& name) {
+std::string usage_error_line(const std::string& name, const std::string& reason) {
+  return name + ": " + reason + " (try " + name + " --help)\n";
+}
+
+std::string runner_usage(const std::string& name, const char* program_keys) {
   std::vector<std::string> items;
   for (const Option& opt : option_table()) {
     if (!opt.in_synopsis) continue;
@@ -255,17 +278,41 @@ std::string runner_usage(const std::string& name) {
   for (const Option& opt : option_table())
     describe(std::string("--") + opt.name + (opt.value ? std::string(" ") + opt.value : ""), opt.help);
   describe("--help", "show this text");
+  describe("--version", "show the version of mx the runner is");
   describe("-- ARGUMENT...", "the program's own arguments (its argv[1] onwards)");
-  return text + "Headless without --seconds or --frames, the run lasts " + whole(kDefaultHeadlessSeconds) +
-         " virtual seconds. Without a display\n"
-         "and without --gif, --png or --frames-dir, it is recorded to " +
+  if (program_keys && *program_keys) {
+    // Each line "KEYS: what they do", the keys in a column of their own.
+    std::vector<std::pair<std::string, std::string>> keys;
+    size_t widest = 0;
+    for (const char* p = program_keys; *p;) {
+      const char* eol = std::strchr(p, '\n');
+      std::string line(p, eol ? static_cast<size_t>(eol - p) : std::strlen(p));
+      size_t colon = line.find(": ");
+      keys.emplace_back(line.substr(0, colon), colon == std::string::npos ? "" : line.substr(colon + 2));
+      widest = std::max(widest, keys.back().first.size());
+      if (!eol) break;
+      p = eol + 1;
+    }
+    text += "Keys of " + name + ":\n";
+    for (const auto& [key, what] : keys) text += "  " + key + std::string(widest + 2 - key.size(), ' ') + what + "\n";
+  }
+  const std::string seconds = whole(kDefaultHeadlessSeconds);
+  return text + "Headless without --seconds or --frames, the run lasts " + seconds +
+         " virtual seconds; with --keys, until the\n"
+         "last scripted key and then as long as the program takes to end (" + seconds +
+         " virtual seconds more at\n"
+         "most, or --timeout S, before the runner presses Escape). Without a display and without --gif,\n"
+         "--png or --frames-dir, it is recorded to " +
          name + ".gif and " + name +
-         ".png\n"
-         "in the current folder. The end of --seconds or --frames, closing the window, Ctrl-C, SIGTERM\n"
-         "or SIGHUP press Escape for the program, which then shuts down; a second signal (half a second\n"
-         "or more after the first) ends at once, and --timeout ends a program that has not ended S\n"
-         "virtual seconds later (exit status " +
-         std::to_string(kTimeoutStatus) + ").\n"
+         ".png in the current folder.\n"
+         "--png writes the program's last picture: the last frame of more than one colour in a graphics\n"
+         "mode (the screen cleared on the way out, and the text mode after it, are passed over).\n"
+         "The end of --seconds or --frames, closing the window, Ctrl-C, SIGTERM or SIGHUP press Escape\n"
+         "for the program, which then shuts down; a second signal (half a second or more after the\n"
+         "first) ends at once, and --timeout ends a program that has not ended S virtual seconds later\n"
+         "(exit status " +
+         std::to_string(kTimeoutStatus) +
+         ").\n"
          "Keys typed in the window reach the program as on a PC keyboard; the first one ends the\n"
          "recording. --keys names the keys as the README lists them, for example\n"
          "--keys \"0.5:Right+,0.9:Right-,2:Escape\" (a key named alone goes up again 0.1 s later).\n";

@@ -30,7 +30,7 @@ struct RunnerOptions {
   bool limited() const { return seconds > 0 || frames > 0; }
 };
 
-enum class ParseResult { run, help, error };
+enum class ParseResult { run, help, version, error };
 
 constexpr double kMaxSeconds = 1e6;        // about eleven and a half virtual days
 constexpr uint64_t kMaxFrames = 100000000; // about 16 virtual days at 70 Hz
@@ -42,7 +42,12 @@ constexpr int kTimeoutStatus = 124;        // the exit status of a program ended
 // program name).
 ParseResult parse_runner_options(int argc, char** argv, RunnerOptions& options, std::string& error);
 
-// The usage text, for `name` (the runner's program name).
-std::string runner_usage(const std::string& name);
+// The usage text, for `name` (the runner's program name), with the keys the program takes:
+// `program_keys` (may be null) is lines of "KEYS: what they do", as mx_add_program's KEYS gives
+// them.
+std::string runner_usage(const std::string& name, const char* program_keys = nullptr);
+
+// The one line a command-line mistake is told in: "NAME: REASON (try NAME --help)".
+std::string usage_error_line(const std::string& name, const std::string& reason);
 
 }  // namespace host

@@ -162,27 +162,38 @@ TEST(HeadlessRunner, WithoutADisplayItRecordsFiveVirtualSecondsAndSaysSo) {
   }
 }
 
-TEST(HeadlessRunner, RefusedCommandLinesExitWithTwoUsageOnStandardErrorAndNoFiles) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"},
-      {"extra-argument"},
-      {"--frames", "0"},
-      {"--frames", "ten"},
-      {"--seconds", "-2"},
-      {"--scale", "99"},
-      {"--frames", "5", "--seconds", "1"},
-      {"--gif"},
-      {"--gif", "missing/run.gif"},
-      {"--png", "a-folder"},
-      {"--frames-dir", "a-file/frames"},
-      {"--gif", "same", "--png", "same"},
-      {"--gif", "fine.gif", "--png", "missing/last.png"},
-      {"--frames-dir", "new-folder", "--png", "missing/last.png"},
-      {"--headless", "--gif", "fine.gif", "--frames-dir", "a-file"},
+// A mistake on the command line is one line on standard error saying what and where to look; an
+// output or a folder that cannot be used is one line with the reason. Either way exit status 2,
+// and nothing run or made.
+TEST(HeadlessRunner, RefusedCommandLinesExitWithTwoAndOneLineOnStandardErrorAndNoFiles) {
+  struct Case {
+    std::vector<std::string> args;
+    bool mistake;  // of the command line: the line points to --help
   };
-  for (const auto& args : cases) {
+  const Case cases[] = {
+      {{"--bogus"}, true},
+      {{"extra-argument"}, true},
+      {{"--frames", "0"}, true},
+      {{"--frames", "ten"}, true},
+      {{"--seconds", "-2"}, true},
+      {{"--scale", "99"}, true},
+      {{"--frames", "5", "--seconds", "1"}, true},
+      {{"--gif"}, true},
+      {{"--version=2"}, true},
+      {{"--keys", "1:Right-"}, true},
+      {{"--seconds", "2", "--keys", "1:Up,2.5:Escape"}, true},  // a key after the run has ended
+      {{"--gif", "missing/run.gif"}, false},
+      {{"--png", "a-folder"}, false},
+      {{"--frames-dir", "a-file/frames"}, false},
+      {{"--gif", "same", "--png", "same"}, false},
+      {{"--gif", "fine.gif", "--png", "missing/last.png"}, false},
+      {{"--frames-dir", "new-folder", "--png", "missing/last.png"}, false},
+      {{"--headless", "--gif", "fine.gif", "--frames-dir", "a-file"}, false},
+      {{"--drive-c", "missing"}, false},
+  };
+  for (const Case& c : cases) {
     std::string shown;
-    for (const auto& a : args) shown += a + " ";
+    for (const auto& a : c.args) shown += a + " ";
     SCOPED_TRACE(shown);
     Workplace w;
     ASSERT_EQ(mkdir((w.work / "a-folder").c_str(), 0755), 0);
@@ -190,14 +201,15 @@ TEST(HeadlessRunner, RefusedCommandLinesExitWithTwoUsageOnStandardErrorAndNoFile
     ASSERT_NE(f, nullptr);
     std::fclose(f);
     std::vector<std::string> argv = {kRunner};
-    argv.insert(argv.end(), args.begin(), args.end());
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
     auto r = hosttest::run(argv, w.io.path(), 20s, w.headless_env());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    size_t eol = r.err.find('\n');
-    ASSERT_NE(eol, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "not one line: " << r.err;
     EXPECT_EQ(r.err.rfind("square-runner: ", 0), 0u) << r.err;
-    EXPECT_EQ(r.err.compare(eol + 1, 7, "usage: "), 0) << r.err;
+    const std::string hint = " (try square-runner --help)\n";
+    bool hinted = r.err.size() > hint.size() && r.err.compare(r.err.size() - hint.size(), hint.size(), hint) == 0;
+    EXPECT_EQ(hinted, c.mistake) << r.err;
     std::vector<std::string> untouched = {"a-file", "a-folder"};
     EXPECT_EQ(hosttest::list_dir(w.work.path()), untouched);
     EXPECT_TRUE(hosttest::list_dir(w.work / "a-folder").empty());
@@ -209,8 +221,40 @@ TEST(HeadlessRunner, HelpPrintsUsageAndRunsNothing) {
   auto r = hosttest::run({kRunner, "--help"}, w.io.path(), 20s, w.headless_env());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("usage: square-runner", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find("Keys of"), std::string::npos) << "a program that lists no keys";
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(hosttest::list_dir(w.work.path()).empty());
+}
+
+// A program's KEYS, as mx_add_program was given them, in its --help; quotes and backslashes as
+// they were written.
+TEST(HeadlessRunner, HelpListsTheKeysTheProgramTakes) {
+  Workplace w;
+  auto r = hosttest::run({KEYS_RUNNER, "--help"}, w.io.path(), 20s, w.headless_env());
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string keys =
+      "Keys of keys-runner:\n"
+      "  any key  a line of the \"key report\"\n"
+      "  Escape   the end\n"
+      "  A\\B      a backslash\n";
+  EXPECT_NE(r.out.find(keys), std::string::npos) << r.out;
+}
+
+// Every program and mximg print the project's version, the one its CMakeLists gives, and run
+// nothing.
+TEST(HeadlessRunner, VersionIsTheProjectsOnEveryProgram) {
+  struct Case {
+    std::string program, name;
+  };
+  for (const Case& c : {Case{kRunner, "square-runner"}, Case{MXDEMO, "mxdemo"}, Case{MXIMG, "mximg"}}) {
+    SCOPED_TRACE(c.name);
+    Workplace w;
+    auto r = hosttest::run({c.program, "--version"}, w.io.path(), 20s, w.headless_env());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.name + " (mx) " MX_PROJECT_VERSION "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(hosttest::list_dir(w.work.path()).empty());
+  }
 }
 
 TEST(HeadlessRunner, OutputsThroughALinkOrIntoADeviceLeaveTheLinkAndTheDeviceInPlace) {

@@ -53,4 +53,40 @@ TEST(KeyScript, MistakesNameTheItemAndWhatIsWrong) {
   }
 }
 
+// Taken in the order of time, a script must be one a hand could type: a key goes down only
+// while it is up and comes up only while it is down.
+TEST(KeyScript, AScriptThatCannotBeTypedAsWrittenIsRefusedWithTheItemThatCannot) {
+  struct Case {
+    const char* script;
+    const char* mentions;  // null: typable
+  };
+  const Case cases[] = {
+      {"1.0:Right+,0.5:Right-", "item 2 '0.5:Right-': Right comes up at 0.5 s"},  // the release before the press
+      {"0.5:Right-", "item 1 '0.5:Right-': Right comes up"},
+      {"1:A+,2:A+", "item 2 '2:A+': A goes down at 2 s while it is down (item 1 '1:A+')"},
+      {"1:Space,1.05:Space", "item 2 '1.05:Space': Space goes down"},  // within the first tap
+      {"1:A,1:A", "item 2 '1:A'"},
+      {"1:A+,1:A-,1:A-", "item 3"},
+      {"1:A+,1:A-", nullptr},                 // down and up at the same moment, in that order
+      {"1:A-,1:A+", "item 1"},                // up and down at the same moment, in that order
+      {"1:A,1.1:A", nullptr},                 // the second tap as the first comes up
+      {"2:Escape,1:Left+", nullptr},          // items out of order, each typable
+      {"1:Left+", nullptr},                   // held to the end
+      {"1:Pad8+,1.5:Up+,2:Up-,2:Pad8-", nullptr},  // one code, two keys: the grey Up has E0h
+      {"1:Shift+,1:LeftShift+", "item 2"},    // two names, one key
+  };
+  for (const Case& c : cases) {
+    std::vector<host::ScriptedKey> keys;
+    std::string error;
+    bool ok = host::parse_key_script(c.script, 1e6, keys, error);
+    if (!c.mentions) {
+      EXPECT_TRUE(ok) << c.script << " -> " << error;
+      continue;
+    }
+    EXPECT_FALSE(ok) << c.script;
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << c.script << " -> " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << c.script;
+  }
+}
+
 }  // namespace

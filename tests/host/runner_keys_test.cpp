@@ -2,13 +2,16 @@
 // runner's own key; --timeout for a program that never ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "tests/host/child_process.h"
+#include "tests/host/image_files.h"
 #include "tests/host/x_display.h"
 
 namespace {
@@ -18,6 +21,7 @@ using hosttest::headless_in;
 
 const std::string kKeys = KEYS_RUNNER;
 const std::string kIgnoresKeys = IGNORES_KEYS_RUNNER;
+const std::string kDemo = MXDEMO;
 
 // The key report's lines, split as the DOSBox check splits them: the table's changes in order,
 // the keystrokes in order with repeats of one merged, the presses, and how often `repeated` came.
@@ -87,6 +91,78 @@ TEST(RunnerKeys, TimeoutLeavesAProgramThatEndsInTime) {
   auto r = hosttest::run({kKeys, "--headless", "--seconds", "1", "--timeout", "0.2"}, io.path(), 60s, headless_in(work.path()));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("--timeout"), std::string::npos) << r.err;
+}
+
+// Without --seconds or --frames a key script runs to its end and the program to its own: the
+// keys after the five seconds a headless run lasts without a script are typed too. A program
+// still running a while after the last key gets the runner's key, and --timeout after that.
+TEST(RunnerKeys, AScriptWithoutALimitLastsUntilItsLastKeyAndTheProgramsEnd) {
+  hosttest::TempDir work, io;
+  auto r = hosttest::run({kKeys, "--headless", "--keys", "6.0:Right+,7.0:Right-,8.0:Escape", "--gif", "run.gif"}, io.path(),
+                         60s, headless_in(work.path()));
+  ASSERT_EQ(r.status, 0) << r.err;
+  Report report = read_report(r.out, "key 4D00");
+  EXPECT_EQ(report.table, "down CD up CD down 01 up 01 ") << r.out;
+  EXPECT_EQ(report.keys, "key 4D00 key 011B ") << r.out;
+  hosttest::GifAnimation gif;
+  std::string error;
+  ASSERT_TRUE(hosttest::read_gif(work / "run.gif", gif, error)) << error;
+  EXPECT_GE(gif.total_delay(), 800) << "the recording ends with the program, after the Escape at 8 s";
+  EXPECT_LE(gif.total_delay(), 830);
+  EXPECT_EQ(r.err.find("had not ended"), std::string::npos) << r.err;
+
+  // Ignored: the runner's key 0.5 s after the last scripted one (its release at 1.1 s), and the
+  // end 0.5 s after that.
+  auto ignored = hosttest::run({kIgnoresKeys, "--headless", "--keys", "1:A", "--timeout", "0.5"}, io.path(), 60s,
+                               headless_in(work.path()));
+  EXPECT_EQ(ignored.status, 124) << ignored.err;
+  EXPECT_NE(ignored.err.find("had not ended 0.5 virtual seconds after the last scripted key (at 1.1 s)"), std::string::npos)
+      << ignored.err;
+}
+
+// The PNG is the program's last picture, not the screen it clears on its way out, wherever in
+// the demo's frame the Escape that ends it falls: the frames after the key show the ball or
+// one colour depending on whether a frame finished while display memory was cleared.
+TEST(RunnerKeys, ThePngIsTheProgramsLastPictureWhereverTheKeyThatEndsItFalls) {
+  hosttest::TempDir work, io;
+  int one_colour_endings = 0;
+  for (int hundredths = 200; hundredths <= 320; hundredths += 5) {
+    char at[16];
+    std::snprintf(at, sizeof at, "%d.%02d", hundredths / 100, hundredths % 100);
+    SCOPED_TRACE(at);
+    const std::string png = work / (std::string("end-") + at + ".png"), frames = work / (std::string("frames-") + at);
+    auto r = hosttest::run({kDemo, "--headless", "--keys", std::string(at) + ":Escape", "--png", png, "--frames-dir", frames},
+                           io.path(), 60s, headless_in(work.path()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    hosttest::Image shot;
+    std::string error;
+    ASSERT_TRUE(hosttest::read_png(png, shot, error)) << error;
+    // The ball's reds and the captions' in the top rows, on black.
+    uint32_t captions = 0, reds = 0;
+    for (uint32_t y = 0; y < shot.height; ++y)
+      for (uint32_t x = 0; x < shot.width; ++x) {
+        uint32_t c = shot.at(x, y);
+        bool red = c != 0 && (c & 0x00FFFF) == 0;
+        reds += red;
+        captions += red && y < 17;
+      }
+    EXPECT_GT(captions, 500u) << "no captions: " << r.err;
+    EXPECT_GT(reds, captions + 200) << "no ball: " << r.err;
+    // Of the frames the run displayed, the last of more than one colour.
+    std::vector<std::string> numbered = hosttest::list_dir(frames);
+    hosttest::Image frame;
+    bool ended_on_one_colour = false;
+    for (auto it = numbered.rbegin(); it != numbered.rend(); ++it) {
+      ASSERT_TRUE(hosttest::read_png(frames + "/" + *it, frame, error)) << error;
+      if (!std::all_of(frame.rgb.begin(), frame.rgb.end(), [&](uint32_t c) { return c == frame.rgb[0]; })) {
+        EXPECT_EQ(shot.rgb, frame.rgb) << "not " << *it;
+        break;
+      }
+      ended_on_one_colour = true;
+    }
+    one_colour_endings += ended_on_one_colour;
+  }
+  EXPECT_GT(one_colour_endings, 0) << "no key fell where the run ends on the cleared screen: the case is not tested";
 }
 
 // Typed in a window on an X server of the test's own: SDL's key down and up become the

@@ -65,11 +65,13 @@ TEST(RunnerOptions, KeysTimeoutAndDriveTakeTheirValues) {
   EXPECT_FALSE(o.limited()) << "keys and a timeout are no limit of the run";
 }
 
-TEST(RunnerOptions, HelpWinsOverWhatFollows) {
+TEST(RunnerOptions, HelpAndVersionWinOverWhatFollows) {
   host::RunnerOptions o;
   std::string error;
   EXPECT_EQ(parse({"--help", "--bogus"}, o, error), host::ParseResult::help);
   EXPECT_EQ(parse({"--headless", "-h"}, o, error), host::ParseResult::help);
+  EXPECT_EQ(parse({"--version", "--bogus"}, o, error), host::ParseResult::version);
+  EXPECT_EQ(parse({"--headless", "--version"}, o, error), host::ParseResult::version);
 }
 
 TEST(RunnerOptions, MistakesAreRefusedWithAOneLineReason) {
@@ -118,6 +120,11 @@ TEST(RunnerOptions, MistakesAreRefusedWithAOneLineReason) {
       {{"--files", "7"}, "7"},  // DOS's FILES= takes 8 to 255
       {{"--files", "256"}, "256"},
       {{"--files", "twenty"}, "twenty"},
+      {{"--version=1"}, "--version takes no value"},
+      {{"--vers"}, "--vers"},
+      {{"--keys", "1:A-"}, "item 1"},                                // a release before any press
+      {{"--seconds", "2", "--keys", "1:Up,2:Escape"}, "at 2 s"},     // pressed as the run ends
+      {{"--keys", "3:Escape", "--seconds", "2.5"}, "--seconds 2.5"},  // in either order
   };
   for (const Case& c : cases) {
     host::RunnerOptions o;
@@ -157,9 +164,19 @@ TEST(RunnerOptions, WordsAfterTheSeparatorAreTheProgramsEvenWhenTheyLookLikeOpti
 TEST(RunnerOptions, UsageNamesEveryOption) {
   std::string u = host::runner_usage("mxdemo");
   for (const char* opt : {"--headless", "--gif", "--png", "--frames-dir", "--seconds", "--frames", "--scale", "--keys",
-                          "--timeout", "--drive-c", "--files", "--rom-fonts", "--help", "-- ARGUMENT"})
+                          "--timeout", "--drive-c", "--files", "--rom-fonts", "--help", "--version", "-- ARGUMENT"})
     EXPECT_NE(u.find(opt), std::string::npos) << opt;
   EXPECT_EQ(u.rfind("usage: mxdemo", 0), 0u);
+}
+
+// The keys a key script may press while the run lasts: up to the end of --seconds, not at it.
+TEST(RunnerOptions, AKeyScriptWithSecondsEndsItsPressesBeforeTheEnd) {
+  host::RunnerOptions o;
+  std::string error;
+  EXPECT_EQ(parse({"--seconds", "2", "--keys", "1:Up+,1.99:Escape"}, o, error), host::ParseResult::run) << error;
+  EXPECT_EQ(parse({"--seconds", "2", "--keys", "1:Up+,2.5:Up-"}, o, error), host::ParseResult::run)
+      << "a key let go after the end is no key lost: " << error;
+  EXPECT_EQ(parse({"--frames", "20", "--keys", "9:Escape"}, o, error), host::ParseResult::run) << error;
 }
 
 }  // namespace

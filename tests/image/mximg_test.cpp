@@ -300,7 +300,9 @@ TEST_F(MximgTest, WrongInputsAndOptionsAreToldClearly) {
       {{"--first", "3", "--palette", SUNSET_PNG, SUNSET_PNG, dir_ / "X.PLI"}, 2, "--palette and --first do not go together"},
       {{"--first", "256", SUNSET_PNG, dir_ / "X.PLI"}, 2, "--first wants a palette entry from 0 to 255"},
       {{"--name", "9lives", SUNSET_PNG, dir_ / "x.c"}, 2, "--name wants a C identifier"},
-      {{"--frobnicate", SUNSET_PNG, dir_ / "X.PLI"}, 2, "--frobnicate is not known"},
+      {{"--frobnicate", SUNSET_PNG, dir_ / "X.PLI"}, 2, "unknown option '--frobnicate'"},
+      {{"--version=2", SUNSET_PNG, dir_ / "X.PLI"}, 2, "--version takes no value"},
+      {{SUNSET_PNG, dir_ / "X.PLI", "--colours"}, 2, "--colours needs a value"},
       {{SUNSET_PNG}, 2, "wants an input PNG and an output file"},
       {{"--sheet", "0x16", SUNSET_PNG, dir_ / "x.c"}, 2, "--sheet wants WxH"},
       {{"--sheet", "16x16x", SUNSET_PNG, dir_ / "x.c"}, 2, "--sheet wants WxH"},
@@ -318,8 +320,9 @@ TEST_F(MximgTest, WrongInputsAndOptionsAreToldClearly) {
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("mximg: "), std::string::npos);
-    if (c.status == 2) {
-      EXPECT_NE(r.err.find("usage: mximg"), std::string::npos);
+    if (c.status == 2) {  // a mistake on the command line: one line, and where to look
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+      EXPECT_NE(r.err.find(" (try mximg --help)"), std::string::npos) << r.err;
     }
   }
   EXPECT_EQ(hosttest::list_dir(dir_.path()), (std::vector<std::string>{"bad.png", "cut.png", "wide.png"}))

@@ -14,6 +14,7 @@
 #include "draw/draw.h"
 #include "image/planar_image_format.h"
 #include "platform/host/output_file.h"
+#include "platform/host/version.h"
 #include "tools/mximg/png_input.h"
 #include "tools/mximg/quantise.h"
 #include "tools/mximg/sheet_source.h"
@@ -51,10 +52,12 @@ const char kUsage[] =
     "  --phases 1|4    each frame as one bitmap, or as four, one for each x mod 4 (default 1)\n"
     "  --compiled      each frame also as a compiled sprite: code storing its opaque pixels\n"
     "                  (the sheet options make a sheet of the whole picture without --sheet)\n"
-    "  --help          this text\n";
+    "  --help          this text\n"
+    "  --version       the version of mx this mximg is\n";
 
+// A mistake on the command line: one line, and where to look.
 int usage_error(const std::string& why) {
-  std::fprintf(stderr, "mximg: %s\n%s", why.c_str(), kUsage);
+  std::fprintf(stderr, "mximg: %s (try mximg --help)\n", why.c_str());
   return 2;
 }
 
@@ -258,10 +261,12 @@ int main(int argc, char** argv) {
                                    {"phases", required_argument, nullptr, 'P'},
                                    {"compiled", no_argument, nullptr, 'C'},
                                    {"help", no_argument, nullptr, 'h'},
+                                   {"version", no_argument, nullptr, 'V'},
                                    {nullptr, 0, nullptr, 0}};
   opterr = 0;
   for (;;) {
-    const int c = getopt_long(argc, argv, "", options, nullptr);
+    // ":" first: a value missing at the end is told apart from an unknown option.
+    const int c = getopt_long(argc, argv, ":", options, nullptr);
     if (c == -1) break;
     switch (c) {
       case 'p': palette_path = optarg; break;
@@ -318,9 +323,17 @@ int main(int argc, char** argv) {
         sheet_asked = true;
         break;
       case 'h': std::fputs(kUsage, stdout); return 0;
-      default:
-        return usage_error(optopt != 0 ? std::string("option -") + static_cast<char>(optopt) + " is not known or wants a value"
-                                       : std::string("option ") + argv[optind - 1] + " is not known or wants a value");
+      case 'V': std::fputs(host::version_line("mximg").c_str(), stdout); return 0;
+      case ':': return usage_error(std::string(argv[optind - 1]) + " needs a value");
+      default: {
+        // The word getopt stopped at: a long option that takes no value given one, or an unknown one.
+        std::string word = argv[optind - 1];
+        if (word.compare(0, 2, "--") != 0) return usage_error("unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'");
+        std::string name = word.substr(0, word.find('='));
+        for (const option* o = options; o->name; ++o)
+          if (name == std::string("--") + o->name && o->has_arg == no_argument) return usage_error(name + " takes no value");
+        return usage_error("unknown option '" + name + "'");
+      }
     }
   }
   if (argc - optind != 2) return usage_error("wants an input PNG and an output file");
