@@ -292,6 +292,7 @@ int main(void) {
   }
 
   {
+    mx_wait_presented(); /* the last frame's flip: the count is of frames shown */
     const uint32_t retraces = retrace_count;
     mx_fade_start(0, 0, sprites_colours, sprites_first, FADE / 2);
     mx_fade_wait();

@@ -109,8 +109,8 @@ inline std::string difference(const Picture& got, const Picture& want) {
 // The report of the programs that count their frames: "F frames in R retraces, N retraces a
 // second". None dropped and none counted that was not shown: the frames the test saw (`seen`)
 // and at most `unseen` more drawn before the Escape was read, each shown in a retrace of its own,
-// so that the two counts are one.
-inline void expect_no_frame_dropped(const std::string& report, size_t seen, unsigned long unseen) {
+// and `lead` retraces before the first (the program's set-up outlasting them).
+inline void expect_no_frame_dropped(const std::string& report, size_t seen, unsigned long unseen, unsigned long lead = 0) {
   unsigned long frames = 0, retraces = 0;
   int rate = 0;
   ASSERT_EQ(std::sscanf(report.c_str(), "%lu frames in %lu retraces, %d retraces a second", &frames, &retraces, &rate),
@@ -119,7 +119,7 @@ inline void expect_no_frame_dropped(const std::string& report, size_t seen, unsi
   EXPECT_EQ(rate, 70);
   EXPECT_GE(frames, seen);
   EXPECT_LE(frames, seen + unseen);
-  EXPECT_EQ(frames, retraces) << report;
+  EXPECT_EQ(retraces, frames + lead) << report;
 }
 
 }  // namespace extest

@@ -93,7 +93,7 @@ TEST_F(Game, EveryFrameIsTheCavesWindowAtItsViewOutsideTheSpritesOnePixelOn) {
   EXPECT_GT(sprites_, 3 * views_.size()) << "the ship, shots and mines drawn";
   EXPECT_GT(cave_score, 0) << "the shots hit mines";
   EXPECT_EQ(status_, 0);
-  expect_no_frame_dropped(output_, views_.size(), 3);
+  expect_no_frame_dropped(output_, views_.size(), 3, 2);  // two retraces go by before its first frame is shown
   EXPECT_EQ(vsync_installed, 0);
   EXPECT_EQ(keyboard_state.installed, 0);
   EXPECT_EQ(m().bda().video_mode, 0x03);
