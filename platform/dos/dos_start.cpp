@@ -1,6 +1,7 @@
 // Start and end of the DOS program: constructors, the break and divide-error handlers, the command line as argc
 // and argv, main, and an exit that gives back every vector the program took.
 #include <stdint.h>
+#include <stdlib.h>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/interrupt_entry.h"
@@ -31,20 +32,19 @@ SavedVector break_vectors[] = {{kDivideErrorVector, {0, 0}},
                                {kCriticalErrorVector, {0, 0}}};
 bool break_vectors_taken;
 
-// The command tail in the program segment prefix: a length byte at 80h, then the text.
-char command_line[128];
+// The command tail in the program segment prefix: a length byte at 80h, then the text, then a
+// CR, all below 100h. The arguments are split where they lie, each separator made a zero.
 char* arguments[64];
 
 int split_command_line(void) {
-  const uint8_t* tail;
+  char* tail;
   asm("" : "=r"(tail) : "0"(0x80));  // offset 80h of the segment: no object the compiler knows of
-  uint8_t n = tail[0] < 127 ? tail[0] : 127;
-  for (uint8_t i = 0; i < n; ++i) command_line[i] = static_cast<char>(tail[1 + i]);
-  command_line[n] = 0;
+  uint8_t n = static_cast<uint8_t>(tail[0]) < 126 ? static_cast<uint8_t>(tail[0]) : 126;
+  char* p = tail + 1;
+  p[n] = 0;
   int argc = 0;
   static char program_name[] = "";
   arguments[argc++] = program_name;
-  char* p = command_line;
   while (*p != 0 && argc < static_cast<int>(sizeof arguments / sizeof arguments[0]) - 1) {
     while (*p == ' ' || *p == '\t' || *p == '\r') *p++ = 0;
     if (*p == 0) break;
@@ -72,7 +72,8 @@ FarAddress dos_system_vector(uint8_t n) {
   return dos_get_far_vector(n);
 }
 
-[[noreturn]] void dos_exit(uint8_t code) {
+// dos_exit, and the C library's exit at its end.
+extern "C" [[noreturn]] void dos_terminate(int code) {
   // A vector still on an entry would call into memory DOS is about to hand to someone else.
   if (interrupt_unhook_all()) {
     hw_disable_interrupts();
@@ -82,7 +83,7 @@ FarAddress dos_system_vector(uint8_t n) {
   if (break_vectors_taken) {
     for (const SavedVector& v : break_vectors) dos_set_far_vector(v.n, v.before);
   }
-  exit_to_dos(code);
+  exit_to_dos(static_cast<uint8_t>(code));
 }
 
 // Reached from the divide-error handler: an end-of-interrupt (harmless when none is in service),
@@ -105,6 +106,5 @@ extern "C" [[noreturn]] void dos_start(void) {
   for (int i = 0; i < 4; ++i) dos_set_far_vector(break_vectors[i].n, ours[i]);
 
   int argc = split_command_line();
-  int code = main(argc, arguments);
-  dos_exit(static_cast<uint8_t>(code));
+  exit(main(argc, arguments));  // the C library's: atexit routines, streams written out, dos_terminate
 }

@@ -8,6 +8,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/interrupt_entry.h"
+#include "platform/libc/dos_services.h"
 
 // The ports and display memory are inline (hw_inline.h) but for these slow paths.
 
@@ -155,18 +156,6 @@ uint8_t font_8x14[256 * 14];
 bool font_8x8_loaded;
 bool font_8x14_loaded;
 
-void copy_far(uint8_t* dst, FarAddress src, uint16_t n) {
-  uint32_t si = src.offset, count = n;
-  asm volatile(
-      "pushw %%ds\n\t"
-      "movw %w3, %%ds\n\t"
-      "rep movsb (%%si), %%es:(%%di)\n\t"
-      "popw %%ds"
-      : "+D"(dst), "+S"(si), "+c"(count)
-      : "r"(static_cast<uint32_t>(src.segment))
-      : "memory");
-}
-
 FarAddress bios_font_address(uint8_t selector) {
   uint32_t ax = 0x1130, bx = static_cast<uint32_t>(selector) << 8, seg, off;
   asm volatile(
@@ -203,7 +192,7 @@ const uint8_t* hw_bios_rom_font(uint8_t selector) {
     return nullptr;
   }
   if (!*loaded) {
-    copy_far(buffer, bios_font_address(selector), size);
+    dos_copy_from_far(buffer, bios_font_address(selector), size);
     *loaded = true;
   }
   return buffer;
@@ -270,4 +259,15 @@ uint8_t hw_bios_shift_state(void) {
   return static_cast<uint8_t>(ax);
 }
 
-void hw_write_stdout(const char* text, uint16_t n) { dos_write_text(1, text, n); }
+void dos_write_text(uint16_t handle, const char* text, uint32_t n) {
+  for (; n != 0; --n, ++text) {
+    if (*text == '\n') dos_write(handle, "\r", 1);
+    dos_write(handle, text, 1);
+  }
+}
+
+// After what the program's streams hold (libc_flush_output), so that the output keeps its order.
+void hw_write_stdout(const char* text, uint16_t n) {
+  if (libc_flush_output) libc_flush_output();
+  dos_write_text(1, text, n);
+}

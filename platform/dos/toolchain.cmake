@@ -1,6 +1,6 @@
 # The host's g++ as a compiler for 16-bit real mode: 32-bit code with operand and address size
 # prefixes (-m16), for the 386 instruction set, freestanding, with the C library pieces and
-# headers of platform/dos instead of the host's.
+# headers of platform/libc instead of the host's.
 set(CMAKE_SYSTEM_NAME Generic)
 set(MX_PLATFORM dos)  # mx_add_program builds the programs' DOS form
 set(CMAKE_SYSTEM_PROCESSOR i386)
@@ -15,7 +15,7 @@ execute_process(COMMAND gcc -print-file-name=include OUTPUT_VARIABLE MX_DOS_GCC_
 set(MX_DOS_TARGET_FLAGS
     "-m16 -march=i386 -Os -fomit-frame-pointer -ffunction-sections -fdata-sections -ffreestanding -fno-pie -fno-stack-protector -fcf-protection=none"
     " -fno-asynchronous-unwind-tables -mpreferred-stack-boundary=2"
-    " -nostdinc -isystem ${CMAKE_CURRENT_LIST_DIR}/include -isystem ${MX_DOS_GCC_INCLUDE}")
+    " -nostdinc -isystem ${CMAKE_CURRENT_LIST_DIR}/../libc/include -isystem ${MX_DOS_GCC_INCLUDE}")
 string(CONCAT MX_DOS_TARGET_FLAGS ${MX_DOS_TARGET_FLAGS})
 set(CMAKE_C_FLAGS_INIT "${MX_DOS_TARGET_FLAGS}")
 set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/format.h"
+#include "platform/libc/format.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "platform/dos/format_sink.h"
+#include "platform/libc/format_sink.h"
 
 namespace dos_format {
 namespace {

@@ -1,12 +1,12 @@
 // Formatting into a buffer by the printf conventions, for the DOS build: the integer, character,
 // string and floating-point conversions with flags, width, precision and length modifiers.
 // 64-bit values are converted with 32-bit arithmetic only (the target has no 64-bit division).
-#include "platform/dos/format.h"
+#include "platform/libc/format.h"
 
 #include <stdint.h>
 #include <string.h>
 
-#include "platform/dos/format_sink.h"
+#include "platform/libc/format_sink.h"
 
 namespace {
 

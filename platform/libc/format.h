@@ -1,4 +1,4 @@
-// The formatting core behind vsnprintf and snprintf of the DOS build; plain C++, so that the
+// The formatting core behind the printf family of the DOS C library; plain C++, so that the
 // host's tests can hold it against the host's own snprintf.
 #pragma once
 
