@@ -51,14 +51,9 @@ TEST(LibcHeap, AllocatesOverItsRegionsUntilTheyAreUsedUp) {
   EXPECT_TRUE(inside(d, 1000, large));
   EXPECT_EQ(fake_dos::heap_requests(), 3);
 
-  // a and b freed: the two blocks join, and a request larger than either fits where they were.
-  dos_libc::free(a);
-  dos_libc::free(b);
-  char* e = static_cast<char*>(dos_libc::malloc(80));
-  EXPECT_EQ(e, a);
-
   // realloc: growing into the free space after a block keeps it in place; shrinking too; a
-  // block that cannot grow in place moves with its bytes.
+  // block that cannot grow in place moves with its bytes. Nothing is free yet before the end of
+  // the small region, so f and g come one after the other.
   char* f = static_cast<char*>(dos_libc::malloc(16));
   ASSERT_NE(f, nullptr);
   std::memcpy(f, "0123456789abcdef", 16);
@@ -72,6 +67,12 @@ TEST(LibcHeap, AllocatesOverItsRegionsUntilTheyAreUsedUp) {
   ASSERT_NE(f3, nullptr);
   EXPECT_NE(f3, f2);
   EXPECT_EQ(std::string(f3, 8), "01234567");
+
+  // a and b freed: the two blocks join, and a request larger than either fits where they were.
+  dos_libc::free(a);
+  dos_libc::free(b);
+  char* e = static_cast<char*>(dos_libc::malloc(80));
+  EXPECT_EQ(e, a);
 
   // calloc clears; one whose size overflows is refused.
   unsigned char* z = static_cast<unsigned char*>(dos_libc::calloc(10, 7));
