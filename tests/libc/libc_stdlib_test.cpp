@@ -31,14 +31,17 @@ TEST(LibcStdlib, StrtolAndStrtoulReadWhatTheHostReads) {
   for (const char* text : kNumberTexts)
     for (int base : kBases) {
       SCOPED_TRACE(std::string("\"") + text + "\" base " + std::to_string(base));
-      // The host leaves the end as it was for a bad base: the text's start, as ours gives it.
+      // Where a bad base leaves the end is not said (ours: the text's start).
+      bool valid_base = base == 0 || (base >= 2 && base <= 36);
       char *ours_end, *host_end = const_cast<char*>(text);
       dos_libc::_libc_errno = 0;
       errno = 0;
       long ours = dos_libc::strtol(text, &ours_end, base);
       long host = std::strtol(text, &host_end, base);
       EXPECT_EQ(ours, host);
-      EXPECT_EQ(ours_end - text, host_end - text);
+      if (valid_base) {
+        EXPECT_EQ(ours_end - text, host_end - text);
+      }
       EXPECT_EQ(dos_libc::_libc_errno, errno);
       host_end = const_cast<char*>(text);
       dos_libc::_libc_errno = 0;
@@ -46,7 +49,9 @@ TEST(LibcStdlib, StrtolAndStrtoulReadWhatTheHostReads) {
       unsigned long uours = dos_libc::strtoul(text, &ours_end, base);
       unsigned long uhost = std::strtoul(text, &host_end, base);
       EXPECT_EQ(uours, uhost);
-      EXPECT_EQ(ours_end - text, host_end - text);
+      if (valid_base) {
+        EXPECT_EQ(ours_end - text, host_end - text);
+      }
       EXPECT_EQ(dos_libc::_libc_errno, errno);
       if (base == 10) {
         EXPECT_EQ(dos_libc::atol(text), std::atol(text));
@@ -119,7 +124,7 @@ TEST(LibcStdlib, QsortSortsAsTheHostSorts) {
   std::mt19937 random(24);
   for (size_t n : {0u, 1u, 2u, 3u, 10u, 101u, 1000u}) {
     for (int order = 0; order < 4; ++order) {
-      std::vector<int> v(n);
+      std::vector<int> v(n + 1);  // one more, so that no array is null; the sorts see n
       for (size_t i = 0; i < n; ++i)
         v[i] = order == 0 ? static_cast<int>(i) : order == 1 ? static_cast<int>(n - i) : order == 2 ? 5
                                                                                                    : static_cast<int>(random() % 50) - 25;
@@ -127,6 +132,8 @@ TEST(LibcStdlib, QsortSortsAsTheHostSorts) {
       dos_libc::qsort(ours.data(), n, sizeof(int), compare_ints);
       std::qsort(host.data(), n, sizeof(int), compare_ints);
       EXPECT_EQ(ours, host) << n << " order " << order;
+      v.pop_back();
+      host.pop_back();
 
       std::vector<unsigned char> bytes(v.begin(), v.end()), sorted_bytes = bytes;
       dos_libc::qsort(bytes.data(), n, 1, compare_bytes);
@@ -150,7 +157,7 @@ TEST(LibcStdlib, QsortSortsAsTheHostSorts) {
 
 TEST(LibcStdlib, BsearchFindsEveryKeyAndNoOther) {
   for (size_t n : {0u, 1u, 2u, 7u, 64u, 65u}) {
-    std::vector<int> v(n);
+    std::vector<int> v(n + 1, -99);  // one more, so that no array is null; the searches see n
     for (size_t i = 0; i < n; ++i) v[i] = static_cast<int>(2 * i);  // the even numbers; the odd ones are missing
     for (int key = -2; key <= static_cast<int>(2 * n); ++key) {
       void* ours = dos_libc::bsearch(&key, v.data(), n, sizeof(int), compare_ints);
