@@ -10,10 +10,13 @@ set(CMAKE_ASM_COMPILER gcc)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 # Each function and datum goes in a section of its own and the link drops the ones a program
-# never reaches (--gc-sections): a .COM holds only what it uses of the library.
+# never reaches (--gc-sections): a .COM holds only what it uses of the library. Data is aligned
+# as its type needs and no more (-malign-data=abi): the 32-byte alignment the compiler gives
+# larger arrays by default buys a 386 nothing and cost a program a few hundred bytes of padding.
 execute_process(COMMAND gcc -print-file-name=include OUTPUT_VARIABLE MX_DOS_GCC_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(MX_DOS_TARGET_FLAGS
     "-m16 -march=i386 -Os -fomit-frame-pointer -ffunction-sections -fdata-sections -ffreestanding -fno-pie -fno-stack-protector -fcf-protection=none"
+    " -malign-data=abi"
     " -fno-asynchronous-unwind-tables -mpreferred-stack-boundary=2"
     " -nostdinc -isystem ${CMAKE_CURRENT_LIST_DIR}/../libc/include -isystem ${MX_DOS_GCC_INCLUDE}")
 string(CONCAT MX_DOS_TARGET_FLAGS ${MX_DOS_TARGET_FLAGS})
