@@ -35,5 +35,5 @@ inline bool parse_file_mode(const char* mode, FileMode& m) {
 }
 
 // The files the DOS build's C library holds open at once (its FILE records,
-// platform/dos/libc_file.cpp); the virtual PC's drive lets a program open no more.
+// platform/libc/stdio_file.cpp); the virtual PC's drive lets a program open no more.
 constexpr int kDosLibraryFiles = 8;
