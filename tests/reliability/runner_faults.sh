@@ -19,7 +19,7 @@
 #                    refresh rate, on an Xvfb of the script's own); default "--seconds {seconds}"
 #   RUNNER_SEED      seed of the random moments, as the second argument does (default 1); every
 #                    failure names it, for a rerun with the same moments
-#   RUNNER_JOBS      cases run at a time (default 8)
+#   RUNNER_JOBS      cases run at a time (default: the cores, 2 to 8)
 set -u
 # Job control: background jobs then start with SIGINT at its default instead of ignored, so a
 # signal sent in the instant after the runner is started cannot be discarded before it runs.
@@ -39,7 +39,9 @@ windowed=${MXDEMO_WINDOWED:-"--seconds {seconds}"}
 seed=${2:-${RUNNER_SEED:-1}}
 case $seed in '' | *[!0-9]*) echo "runner_faults.sh: the seed must be a whole number, not \"$seed\"" >&2; exit 2 ;; esac
 RANDOM=$seed
-jobs=${RUNNER_JOBS:-8}
+# As many cases at a time as there are cores, 2 to 8: more would starve the headless runs.
+cores=$(nproc 2>/dev/null || echo 2)
+jobs=${RUNNER_JOBS:-$((cores < 2 ? 2 : cores > 8 ? 8 : cores))}
 work=$(mktemp -d)
 xvfb=""
 trap 'rm -rf "$work"; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null' EXIT
