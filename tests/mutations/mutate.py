@@ -129,10 +129,8 @@ def run_tests(build_dir, jobs, timeout, log):
     failed_log = os.path.join(build_dir, "Testing", "Temporary", "LastTestsFailed.log")
     if os.path.exists(failed_log):
         os.remove(failed_log)
-    env = dict(os.environ)
-    env.setdefault("ASAN_OPTIONS", "halt_on_error=1")
-    rc = run(["ctest", "--test-dir", build_dir, "-j", str(jobs), "--timeout", str(timeout), "--no-tests=error"], log,
-             env=env)
+    rc = run(["ctest", "--test-dir", build_dir, "-j", str(jobs), "--timeout", str(timeout), "--no-tests=error",
+              "--output-on-failure"], log)
     failed = []
     if os.path.exists(failed_log):
         with open(failed_log, encoding="utf-8") as f:
