@@ -203,10 +203,16 @@ judge() {  # name dir moment
 # so that the shutdown signal lands near the runner's own end.
 short_seconds() { if [ "$1" = headless ]; then echo 60; else echo 2; fi; }
 duration_of() {  # mode
-  local dir="$work/calibrate-$1" start end pid
+  local dir="$work/calibrate-$1" start end pid waited=0
   start_runner "$1" "$(short_seconds "$1")" "$dir"
   wait_for_runner "$pid" handlers
   start=$(date +%s.%N)
+  while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 600 ]; do sleep 0.1; waited=$((waited + 1)); done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -s KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 1
+  fi
   wait "$pid"
   end=$(date +%s.%N)
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }'
@@ -223,7 +229,10 @@ duration_of() {  # mode
 cases_file="$work/cases"
 : >"$cases_file"
 for mode in headless windowed; do
-  took=$(duration_of "$mode")
+  if ! took=$(duration_of "$mode"); then
+    echo "FAIL (seed $seed): a short $mode run ($(short_seconds "$mode") virtual s) did not end within 60 s"
+    exit 1
+  fi
   echo "     a short $mode run ($(short_seconds "$mode") virtual s) takes $took s here"
   for signal in INT TERM HUP QUIT; do
     # A closed terminal and Ctrl-\ take the same path as SIGTERM: one round of them is enough.
