@@ -28,6 +28,7 @@ import filecmp
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -41,6 +42,7 @@ class Mutation:
     def __init__(self, name, what, path, find, put):
         self.name, self.what, self.path, self.find, self.put = name, what, path, find, put
         self.caught_by = []
+        self.cut_off = False  # the tests ran past the budget and were stopped
         self.outcome = None  # "caught", "missed", "does not build", "not found"
 
 
@@ -124,23 +126,40 @@ def build(build_dir, jobs, log):
     return run(["cmake", "--build", build_dir, "-j", str(jobs)], log) == 0
 
 
-def run_tests(build_dir, jobs, timeout, log):
-    """The names of the tests that failed (timed out included); None when ctest itself failed to run."""
-    failed_log = os.path.join(build_dir, "Testing", "Temporary", "LastTestsFailed.log")
-    if os.path.exists(failed_log):
-        os.remove(failed_log)
-    rc = run(["ctest", "--test-dir", build_dir, "-j", str(jobs), "--timeout", str(timeout), "--no-tests=error",
-              "--output-on-failure"], log)
+# A test's line in ctest's output once it has ended: "12/440 Test  #7: Name ....***Failed  1.2 sec".
+TEST_LINE = re.compile(r"Test\s+#\d+: (.+?) \.+\s*(?:\*\*\*)?(Passed|Failed|Timeout|Exception\S*|Not Run|Skipped)\b")
+
+
+class TestRun:
+    def __init__(self, failed, cut_off, seconds):
+        self.failed, self.cut_off, self.seconds = failed, cut_off, seconds
+
+
+def run_tests(build_dir, jobs, timeout, budget, log):
+    """Every test suite run; the names of the tests that failed (timed out included). A run that
+    goes on past `budget` seconds (a fault that makes many tests hang till their timeout) is cut
+    off there, with the failures it had found; None when ctest did not run at all."""
+    start = time.monotonic()
+    with open(log, "w", encoding="utf-8") as f:
+        proc = subprocess.Popen(["ctest", "--test-dir", build_dir, "-j", str(jobs), "--timeout", str(timeout),
+                                 "--no-tests=error", "--output-on-failure"], stdout=f, stderr=subprocess.STDOUT,
+                                start_new_session=True)
+        cut_off = False
+        try:
+            proc.wait(timeout=budget)
+        except subprocess.TimeoutExpired:
+            cut_off = True
+            os.killpg(proc.pid, signal.SIGKILL)  # ctest and the tests still running
+            proc.wait()
     failed = []
-    if os.path.exists(failed_log):
-        with open(failed_log, encoding="utf-8") as f:
-            for line in f:
-                line = line.strip()
-                if ":" in line:
-                    failed.append(line.split(":", 1)[1].split("  #", 1)[0].strip())  # without GetParam()
-    if rc != 0 and not failed:
+    with open(log, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = TEST_LINE.search(line)
+            if m and m.group(2) not in ("Passed", "Skipped"):
+                failed.append(m.group(1).split("  #", 1)[0].strip())  # without GetParam()
+    if proc.returncode != 0 and not failed and not cut_off:
         return None
-    return failed
+    return TestRun(failed, cut_off, time.monotonic() - start)
 
 
 def short_list(names, n=3):
@@ -199,12 +218,16 @@ def main():
     if not build(build_dir, args.jobs, os.path.join(logs, "unmutated.build.log")):
         print(f"mutate: the unmutated tree does not build, see {logs}/unmutated.build.log", file=sys.stderr)
         return 1
-    failed = run_tests(build_dir, args.jobs, args.timeout, os.path.join(logs, "unmutated.test.log"))
-    if failed is None or failed:
-        print(f"mutate: the unmutated tree fails its tests ({short_list(failed or ['ctest'])}), "
-              f"see {logs}/unmutated.test.log: a mutation could not be told from that", file=sys.stderr)
+    unmutated = run_tests(build_dir, args.jobs, args.timeout, args.timeout * 20, os.path.join(logs, "unmutated.test.log"))
+    if unmutated is None or unmutated.failed or unmutated.cut_off:
+        what = short_list(unmutated.failed) if unmutated and unmutated.failed else "ctest"
+        print(f"mutate: the unmutated tree fails its tests ({what}), see {logs}/unmutated.test.log: "
+              f"a mutation could not be told from that", file=sys.stderr)
         return 1
-    print(f"mutate: the unmutated tree passes ({time.monotonic() - started:.0f} s)", flush=True)
+    # A faulty tree gets a few times what the sound one took before the run is cut off.
+    budget = max(120.0, 4 * unmutated.seconds)
+    print(f"mutate: the unmutated tree passes ({time.monotonic() - started:.0f} s; its tests {unmutated.seconds:.0f} s, "
+          f"so a mutation's tests are cut off after {budget:.0f} s)", flush=True)
 
     for m in mutations:
         path = os.path.join(copy, m.path)
@@ -217,23 +240,26 @@ def main():
             if not build(build_dir, args.jobs, os.path.join(logs, f"{m.name}.build.log")):
                 m.outcome = "does not build"
             else:
-                failed = run_tests(build_dir, args.jobs, args.timeout, os.path.join(logs, f"{m.name}.test.log"))
-                if failed is None:
+                tests = run_tests(build_dir, args.jobs, args.timeout, budget, os.path.join(logs, f"{m.name}.test.log"))
+                if tests is None:
                     m.outcome = "does not build"  # ctest found no tests to run
                 else:
-                    m.caught_by = failed
-                    m.outcome = "caught" if failed else "missed"
+                    m.caught_by = tests.failed
+                    m.cut_off = tests.cut_off
+                    m.outcome = "caught" if tests.failed else "missed"
         finally:
             with open(path, "w", encoding="utf-8") as f:
                 f.write(original)
         detail = short_list(m.caught_by) if m.caught_by else ""
+        if m.cut_off:
+            detail += f" (cut off after {budget:.0f} s, other tests still running)"
         print(f"  {m.outcome:14} {m.name} ({time.monotonic() - t0:.0f} s){': ' + detail if detail else ''}", flush=True)
     build(build_dir, args.jobs, os.path.join(logs, "restored.build.log"))
 
     rows = ["| mutation | what it breaks | file | caught by |", "|---|---|---|---|"]
     for m in mutations:
         if m.outcome == "caught":
-            by = f"{len(m.caught_by)}: {short_list(m.caught_by)}"
+            by = f"{len(m.caught_by)}{'+' if m.cut_off else ''}: {short_list(m.caught_by)}"
         else:
             by = f"**{m.outcome.upper()}**"
         rows.append(f"| {m.name} | {m.what} | {m.path} | {by} |")
