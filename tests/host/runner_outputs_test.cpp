@@ -223,7 +223,11 @@ TEST(RunnerOutputs, PipesDescriptorsAndStandardOutputAreWrittenIntoDirectly) {
       {"a descriptor of the shell's", "\"$R\" --headless --frames 5 --png /dev/fd/3 3> x.png", "x.png", false},
       {"the same through /proc", "\"$R\" --headless --frames 5 --png /proc/self/fd/3 3> x.png", "x.png", false},
       {"a link to standard output", "ln -s /dev/stdout so; \"$R\" --headless --frames 5 --png so > x.png", "x.png", true},
-      {"a FIFO", "mkfifo f; cat f > x.gif & \"$R\" --headless --frames 5 --gif f; wait", "x.gif", false},
+      // The shell holds the FIFO open for reading until the runner has opened it: a reader that
+      // had not reached its open yet would have the runner refuse the FIFO (nothing reads from
+      // it), and leave the reader waiting for a writer for ever.
+      {"a FIFO", "mkfifo f; exec 3<>f; cat f 3<&- > x.gif & \"$R\" --headless --frames 5 --gif f 3<&-; exec 3<&-; wait",
+       "x.gif", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
