@@ -143,7 +143,7 @@ def run_tests(build_dir, jobs, timeout, budget, log):
     with open(log, "w", encoding="utf-8") as f:
         proc = subprocess.Popen(["ctest", "--test-dir", build_dir, "-j", str(jobs), "--timeout", str(timeout),
                                  "--no-tests=error", "--output-on-failure"], stdout=f, stderr=subprocess.STDOUT,
-                                start_new_session=True)
+                                process_group=0)  # a group of its own to stop, in the session as it was
         cut_off = False
         try:
             proc.wait(timeout=budget)
