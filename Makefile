@@ -73,12 +73,13 @@ fuzz-build: setup
 
 # Replays the committed seeds (the forked run would only skip one that fails), then fuzzes for
 # $(1) seconds on $(FUZZ_JOBS) processes from them and what earlier runs found; any report
-# (crash, sanitizer, check, hang of 30 s, 4 GB) fails the target. Reports and their inputs go to
-# build-fuzz/findings/.
+# (crash, sanitizer, check, hang of 30 s, 4 GB) fails the target: the forked run stops at the
+# first, hangs and memory included (by default it would count them and go on). Reports and their
+# inputs go to build-fuzz/findings/.
 define run_fuzzer
 	mkdir -p build-fuzz/corpus build-fuzz/findings
 	./build-fuzz/fuzz/library_fuzzer -runs=0 -timeout=30 -artifact_prefix=build-fuzz/findings/ fuzz/corpus
-	./build-fuzz/fuzz/library_fuzzer -fork=$(FUZZ_JOBS) -max_total_time=$(1) -timeout=30 -rss_limit_mb=4096 \
+	./build-fuzz/fuzz/library_fuzzer -fork=$(FUZZ_JOBS) -max_total_time=$(1) -timeout=30 -rss_limit_mb=4096 -ignore_timeouts=0 -ignore_ooms=0 \
 	  -artifact_prefix=build-fuzz/findings/ -print_final_stats=1 build-fuzz/corpus fuzz/corpus
 endef
 
