@@ -13,6 +13,13 @@ static bool flip_due(void) { return retraces_since_flip >= retraces_per_flip && 
 // requests. Such a flip waits for the next interrupt.
 static bool retrace_in_progress(void) { return (hw_in8(kInputStatus1) & kVerticalRetrace) != 0; }
 
+// 1 while a due flip waits for the next interrupt; held back once, it goes at that one, late or
+// not. The timer keeps the period of the mode it was installed in: in a mode whose frame is
+// shorter by about the lead, every interrupt comes inside the retrace, and a flip waiting for
+// one that does not would wait for ever, and the program's next flip with it. (A byte toggled
+// in place: the tiny-model programs have no room to spare.)
+static uint8_t flip_held_back;
+
 // Runs on the private stack: interrupts on only while the user routine runs.
 static void run_user_routine(void) {
   hw_enable_interrupts();
@@ -27,7 +34,11 @@ void vsync_interrupt_handler(void) {
   if (retraces_since_flip < retraces_per_flip) ++retraces_since_flip;  // never wraps: a late flip goes at once
 
   // The new start address goes in before the retrace; the CRTC latches it when the retrace begins.
-  const bool flip = flip_due() && !retrace_in_progress();
+  bool flip = flip_due();
+  if (flip && retrace_in_progress()) {
+    flip_held_back ^= 1;
+    flip = flip_held_back == 0;
+  }
   if (flip) mailbox_write_start_address();
 
   // Hold the timer, find the retrace start, and restart the timer from there.
@@ -47,6 +58,7 @@ void vsync_interrupt_handler(void) {
   // The retrace-bit reads above left the attribute flip-flop at the index.
   if (flip) {
     retraces_since_flip = 0;
+    flip_held_back = 0;
     mailbox_write_panning();
   }
 

@@ -1,9 +1,11 @@
 // A timer interrupt that arrives once the vertical retrace has begun (held back by code that
 // keeps interrupts disabled, or an extra request) finds the CRTC's start address latched
 // already. Writing a pending flip then would put its panning on the next frame and its start
-// address on the one after: a frame of halves. The flip waits for the next interrupt instead.
+// address on the one after: a frame of halves. The flip waits for the next interrupt instead,
+// and goes at that one, whenever it comes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "display/display.h"
@@ -64,6 +66,42 @@ TEST_F(LateInterrupt, AFlipPendingWhenTheInterruptComesInsideTheRetraceWaitsForT
     seen_new = seen_new || new_page;
   }
   EXPECT_TRUE(seen_new);
+}
+
+// The timer keeps the period of the mode it was installed in. In a mode whose frame is shorter
+// by about the interrupt's lead (mode 3 after mode 1, as the fuzzer found) every interrupt lands
+// inside the retrace, and a flip that waited for one that did not never went: the next page flip
+// waited for it for ever. A flip held back once goes at the next interrupt, late or not.
+TEST_F(LateInterrupt, AFlipGoesWithinTwoRetracesWhenEveryInterruptComesInsideTheRetrace) {
+  mx_set_mode(1, 320);
+  mx_vsync_install(1);
+  mx_set_mode(3, 360);  // the timer installed, its period 1's
+  m().vga().set_rendering(false);
+  m().run_for(sim::kPicosPerSecond / 10);
+  m().set_port_logging(true);  // and with it the interrupts
+  m().clear_port_log();
+  m().run_for(sim::kPicosPerSecond / 10);
+  m().set_port_logging(false);
+  // Every interrupt finds the retrace begun: its first read of Input Status #1 has the bit set.
+  size_t interrupts = 0, late = 0;
+  const auto& log = m().port_log();
+  for (const auto& e : m().interrupt_log()) {
+    if (e.vector != 0x08) continue;
+    ++interrupts;
+    auto first = std::find_if(log.begin(), log.end(), [&](const sim::PortAccess& a) { return a.time >= e.time && a.port == 0x3DA && !a.write; });
+    late += first != log.end() && (first->value & 0x08) != 0 ? 1 : 0;
+  }
+  ASSERT_GT(interrupts, 4u);
+  ASSERT_EQ(late, interrupts) << "the case needs every interrupt inside the retrace";
+
+  for (uint16_t x : {4, 8, 12}) {
+    uint32_t before = retrace_count;
+    mx_set_start_address(x, 0);
+    while (vsync_requests.flip_pending != 0 && retrace_count - before < 10) hw_pause();
+    ASSERT_EQ(vsync_requests.flip_pending, 0) << "a flip still waiting after " << retrace_count - before << " retraces";
+    EXPECT_LE(retrace_count - before, 2u);
+    EXPECT_EQ(m().vga().regs().start_address(), x / 4);
+  }
 }
 
 }  // namespace
