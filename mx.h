@@ -11,6 +11,7 @@
 #include "display/mode_tables.h"    // the register tables of the fourteen modes
 #include "display/display.h"        // modes, pages and flips, split screen
 #include "vsync/vsync.h"            // the retrace timer and its mailbox
+#include "vsync/fine_clock.h"       // microseconds since a start, from the interval timer
 #include "draw/draw.h"              // the clipping rectangle, fills, copy and shift, planar bitmaps, circles, pixels, lines, linear images
 #include "draw/shapes.h"            // ellipses, polygons, flood fill, mirrored bitmaps
 #include "palette/palette.h"        // palette loads, reads, rotation, contrast, fades

@@ -61,6 +61,7 @@ bool hw_key_waiting(void);                                             // INT 21
 uint16_t hw_bios_read_key(void);                                       // INT 16h AH=00h: waits for a keystroke and takes it: scan code << 8 | character
 bool hw_bios_peek_key(uint16_t* key);                                  // INT 16h AH=01h: true, and the keystroke in *key, when one waits (it stays)
 uint8_t hw_bios_shift_state(void);                                     // INT 16h AH=02h: the shift flags (0040:0017)
+uint32_t hw_bios_timer_ticks(void);                                    // the BIOS's timer ticks since midnight (0040:006Ch), read in one access
 void hw_write_stdout(const char* text, uint16_t n);                    // INT 21h AH=40h on handle 1
 
 #ifdef __cplusplus

@@ -16,6 +16,8 @@ constexpr uint16_t kPitChannel0 = 0x40;       // count, low byte then high byte
 constexpr uint16_t kPitCommand = 0x43;
 constexpr uint8_t kPitLoadChannel0Mode2 = 0x34;  // channel 0, low then high byte, rate generator, binary
 constexpr uint8_t kPitLatchChannel0 = 0x00;
+constexpr uint8_t kPicReadRequests = 0x0A;    // OCW3: port 20h reads the request register next
+constexpr uint8_t kTimerRequest = 0x01;       // IRQ 0's bit of the request register
 
 // --- Keyboard controller --------------------------------------------------------------------------
 constexpr uint16_t kKeyboardData = 0x60;    // the controller's output buffer
@@ -47,7 +49,7 @@ constexpr uint8_t kVerticalRetrace = 0x08;
 
 // --- Register indices ----------------------------------------------------------------------------
 constexpr uint8_t kSeqReset = 0x00;    // 01h: synchronous reset, 03h: running
-constexpr uint8_t kSeqClockingMode = 0x01;
+constexpr uint8_t kSeqClockingMode = 0x01;  // bit 0: 8-dot characters, bit 3: dot clock halved
 constexpr uint8_t kSeqMapMask = 0x02;  // planes a write reaches
 constexpr uint8_t kSeqCharacterMapSelect = 0x03;
 constexpr uint8_t kSeqMemoryMode = 0x04;
@@ -62,9 +64,9 @@ constexpr uint8_t kGcMiscellaneous = 0x06;  // memory map, chain odd/even
 constexpr uint8_t kGcColorDontCare = 0x07;
 constexpr uint8_t kGcBitMask = 0x08;        // 00h: stores take the latches
 
-constexpr uint8_t kCrtcHorizontalTotal = 0x00;
+constexpr uint8_t kCrtcHorizontalTotal = 0x00;  // characters a line, less 5
 constexpr uint8_t kCrtcHorizontalDisplayEnd = 0x01;
-constexpr uint8_t kCrtcVerticalTotal = 0x06;
+constexpr uint8_t kCrtcVerticalTotal = 0x06;    // lines a frame, less 2 (bits 8 and 9 in the overflow)
 constexpr uint8_t kCrtcOverflow = 0x07;     // bit 4: line compare bit 8
 constexpr uint8_t kCrtcMaxScanLine = 0x09;  // bit 6: line compare bit 9
 constexpr uint8_t kCrtcStartAddressHigh = 0x0C;

@@ -1,6 +1,6 @@
 #include "platform/hw.h"
-#include "platform/pit_load.h"
 #include "platform/ports.h"
+#include "vsync/clock_hooks.h"
 #include "vsync/mailbox.h"
 #include "vsync/vsync.h"
 
@@ -43,7 +43,7 @@ void mx_vsync_install(int16_t n) {
   previous_timer_handler = hw_get_interrupt_vector(kTimerVector);
   vsync_installed = 1;
   hw_set_interrupt_vector(kTimerVector, vsync_interrupt_handler);
-  pit_load_channel0(timer_count);
+  vsync_clock_reload(timer_count);
   hw_enable_interrupts();
 }
 
@@ -63,7 +63,7 @@ void mx_vsync_remove(void) {
   hw_disable_interrupts();
   hw_set_interrupt_vector(kTimerVector, previous_timer_handler);
   vsync_installed = 0;
-  pit_load_channel0(0);  // the standard 18.2 Hz
+  vsync_clock_reload(0);  // the standard 18.2 Hz
   apply_pending_requests();
   hw_enable_interrupts();
 }

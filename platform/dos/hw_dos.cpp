@@ -259,6 +259,21 @@ uint8_t hw_bios_shift_state(void) {
   return static_cast<uint8_t>(ax);
 }
 
+// One 32-bit load, so that the BIOS's timer handler cannot change the count half way through it.
+uint32_t hw_bios_timer_ticks(void) {
+  uint32_t ticks;
+  asm volatile(
+      "pushw %%es\n\t"
+      "pushw $0x40\n\t"
+      "popw %%es\n\t"
+      "movl %%es:0x6C, %0\n\t"
+      "popw %%es"
+      : "=r"(ticks)
+      :
+      : "memory");
+  return ticks;
+}
+
 void dos_write_text(uint16_t handle, const char* text, uint32_t n) {
   for (; n != 0; --n, ++text) {
     if (*text == '\n') dos_write(handle, "\r", 1);

@@ -388,6 +388,13 @@ uint8_t Machine::bios_shift_state() {
   return flags;
 }
 
+uint32_t Machine::bios_timer_ticks() {
+  begin(costs_.bios_data_read);
+  uint32_t ticks = bda_.timer_ticks;
+  end();
+  return ticks;
+}
+
 void Machine::write_stdout(const char* text, uint16_t n) {
   begin(costs_.dos_call);
   stdout_.append(text, n);

@@ -87,6 +87,7 @@ class Machine {
   uint16_t bios_read_key();
   bool bios_peek_key(uint16_t* key);
   uint8_t bios_shift_state();
+  uint32_t bios_timer_ticks();
   void write_stdout(const char* text, uint16_t n);
 
   // ---- The front end ---------------------------------------------------------------------------

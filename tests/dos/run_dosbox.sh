@@ -34,7 +34,9 @@
 # 14. headless: the benchmark (BENCH.COM), each drawing routine, text and the palette load beside
 #     a hand-written loop doing the same bus work, the ratios held to what the build reaches (and
 #     a compiled sprite beside its masked put);
-# 15. headless: a frame of the game layer (GAMECOST.COM) within a retrace period.
+# 15. headless: a frame of the game layer (GAMECOST.COM) within a retrace period;
+# 16. headless: the fine clock (CLOCK.COM) against the BIOS's ticks and the retraces, never going
+#     back, as the same program on the virtual PC.
 # Every DOSBox run and every wait has a time limit (dosbox_session.sh has the DOSBox side).
 #   run_dosbox.sh DOS_BUILD_DIR HOST_BUILD_DIR
 set -euo pipefail
@@ -45,7 +47,7 @@ for tool in dosbox Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "run_dosbox: $tool is missing (scripts/setup-deps.sh installs it)" >&2; exit 1; }
 done
 tools=$host_build/tests/dos
-for tool in test-card-sim demo-frames-sim frame-compare files; do
+for tool in test-card-sim demo-frames-sim frame-compare files clock; do
   [ -x "$tools/$tool" ] || { echo "run_dosbox: $tools/$tool is missing (make build makes it)" >&2; exit 1; }
 done
 for program in scroller sprites palette modes game; do
@@ -577,6 +579,49 @@ if wait_dosbox 60; then
   check_exit_zero "$dir" "game frame"
 else
   fail "game frame: DOSBox did not finish within 60 s"
+fi
+
+# ---- 16. The fine clock ---------------------------------------------------------------------------
+# CLOCK.COM reads the clock all the while: over 36 of the BIOS's ticks (54,925.4 us each), over 140
+# retraces of BIOS mode 13h with the retrace timer (14,268.2 us each), over 18 ticks after its
+# removal. A step is timed from the reading before each change was seen, so it may be off by an
+# interrupt's length; the totals are held closer. No reading may be below the one before.
+check_clock_report() {  # file what
+  local file=$1 what=$2 line ok=1
+  local -A seen=()
+  while IFS= read -r line; do
+    if [[ $line =~ ^(bios\ ticks|retraces|bios\ ticks\ after):\ ([0-9]+)\ in\ ([0-9]+)\ us,\ from\ ([0-9]+)\ to\ ([0-9]+)\ us\ each$ ]]; then
+      local name=${BASH_REMATCH[1]} n=${BASH_REMATCH[2]} total=${BASH_REMATCH[3]} lo=${BASH_REMATCH[4]} hi=${BASH_REMATCH[5]}
+      local each=54925 slack=300
+      [ "$name" = retraces ] && each=14268 && slack=400
+      local expect=$((n * each))
+      seen[$name]=1
+      if [ $((total - expect)) -le "$slack" ] && [ $((expect - total)) -le "$slack" ] && [ $((each - lo)) -le 200 ] && [ $((hi - each)) -le 200 ]; then
+        pass "$what: $line ($expect us expected)"
+      else
+        fail "$what: $line, not $expect us give or take $slack, each $each give or take 200"
+        ok=0
+      fi
+    elif [[ $line =~ ^readings:\ ([0-9]+),\ backwards:\ ([0-9]+)$ ]]; then
+      seen[readings]=1
+      if [ "${BASH_REMATCH[2]}" = 0 ] && [ "${BASH_REMATCH[1]}" -gt 1000 ]; then pass "$what: $line"; else fail "$what: $line"; fi
+    elif [[ $line =~ ^a\ reading:\ [0-9]+\ ns$ ]]; then
+      info "$what: $line"
+    else
+      fail "$what: unexpected line: $line"
+    fi
+  done < <(tr -d '\r' < "$file" 2>/dev/null)
+  [ "${#seen[@]}" -eq 4 ] || fail "$what: ${#seen[@]} of the 4 figures reported"
+}
+"$tools/clock" --headless --timeout 60 > "$work/clock-sim.txt" 2>/dev/null || true
+check_clock_report "$work/clock-sim.txt" "fine clock on the virtual PC"
+dir=$(prepare clock "CLOCK")
+start_dosbox "$dir"
+if wait_dosbox 60; then
+  check_clock_report "$dir/c/OUT.TXT" "fine clock in DOSBox"
+  check_exit_zero "$dir" "fine clock"
+else
+  fail "fine clock: DOSBox did not finish within 60 s"
 fi
 
 finish_session

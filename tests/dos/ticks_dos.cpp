@@ -7,16 +7,7 @@
 #include "platform/hw.h"
 
 int main(int, char**) {
-  uint32_t ticks;
-  asm volatile(
-      "pushw %%ds\n\t"
-      "pushw %w1\n\t"
-      "popw %%ds\n\t"
-      "movl 0x6C, %0\n\t"
-      "popw %%ds"
-      : "=r"(ticks)
-      : "r"(0x40)
-      : "memory");
+  uint32_t ticks = hw_bios_timer_ticks();
   char line[16];
   int n = snprintf(line, sizeof line, "%lu\n", static_cast<unsigned long>(ticks));
   hw_write_stdout(line, static_cast<uint16_t>(n));

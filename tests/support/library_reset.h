@@ -11,6 +11,8 @@
 #include "keyboard/game_keys.h"
 #include "palette/background_fade.h"
 #include "text/text.h"
+#include "vsync/clock_hooks.h"
+#include "vsync/fine_clock.h"
 #include "vsync/vsync.h"
 
 namespace mxtest {
@@ -39,6 +41,8 @@ inline void reset_library_records() {
   std::memset(static_cast<void*>(&background_fade), 0, sizeof background_fade);
   vsync_fade_routine = nullptr;
   key_table_read_hook = nullptr;
+  std::memset(static_cast<void*>(&fine_clock), 0, sizeof fine_clock);
+  vsync_clock_reload = vsync_plain_reload;
 }
 
 }  // namespace mxtest
