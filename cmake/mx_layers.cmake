@@ -6,8 +6,9 @@
 #   mx_library_layer(NAME [LINKS layer...] SOURCES source...)
 #       in the layer's folder: the object library mx_NAME. Every layer it LINKS must have a
 #       lower level in MX_LIBRARY_LEVELS (CMakeLists.txt) and be declared before it.
-#   mx_layer_settings(TARGET LAYER)
-#       compiles TARGET's sources as LAYER's own are compiled (the same includes and options).
+#   mx_compile_as(TARGET OTHER)
+#       compiles TARGET's sources with the include folders and options OTHER's own sources get
+#       (a probe compiled as a source of a layer, mx_LAYER, or of the virtual PC, mxsim).
 #   mx_layer_link_check(TARGET LAYER PLATFORM platform [SOURCES source...] [EXCLUDE_FROM_ALL])
 #       an executable of LAYER's objects, those of every layer below it and PLATFORM (a library
 #       of the platform operations): it links only when no object calls above its layer.
@@ -51,11 +52,9 @@ function(_mx_layer_level layer result)
   set(${result} "${level}" PARENT_SCOPE)
 endfunction()
 
-function(mx_layer_settings target layer)
-  # Not the tree's root, which the folder's other targets see: only what the layer links.
-  set_property(TARGET ${target} PROPERTY INCLUDE_DIRECTORIES "")
-  target_link_libraries(${target} PRIVATE mx_${layer})
-  target_compile_options(${target} PRIVATE ${MX_LIBRARY_FLAGS})
+function(mx_compile_as target other)
+  set_property(TARGET ${target} PROPERTY INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:${other},INCLUDE_DIRECTORIES>")
+  set_property(TARGET ${target} PROPERTY COMPILE_OPTIONS "$<TARGET_PROPERTY:${other},COMPILE_OPTIONS>")
 endfunction()
 
 function(mx_library_layer name)
@@ -112,10 +111,10 @@ endfunction()
 function(mx_layer_link_check target layer)
   cmake_parse_arguments(C "EXCLUDE_FROM_ALL" "PLATFORM" "SOURCES" ${ARGN})
   _mx_link_check_executable(${target} "${C_EXCLUDE_FROM_ALL}" "${C_SOURCES}")
+  # Its sources (the entry, a probe) compiled as the layer's own.
+  mx_compile_as(${target} mx_${layer})
   # An object library linked directly puts all of its objects in: each layer of the closure, so
   # that every reference of every one of them must be met from beneath.
-  set_property(TARGET ${target} PROPERTY INCLUDE_DIRECTORIES "")
-  target_compile_options(${target} PRIVATE ${MX_LIBRARY_FLAGS})
   get_property(closure GLOBAL PROPERTY MX_LAYER_${layer}_CLOSURE)
   foreach(l ${closure})
     target_link_libraries(${target} PRIVATE mx_${l})
@@ -126,7 +125,7 @@ endfunction()
 function(mx_platform_link_check target platform)
   cmake_parse_arguments(C "EXCLUDE_FROM_ALL" "" "SOURCES" ${ARGN})
   _mx_link_check_executable(${target} "${C_EXCLUDE_FROM_ALL}" "${C_SOURCES}")
-  set_property(TARGET ${target} PROPERTY INCLUDE_DIRECTORIES "")
+  mx_compile_as(${target} ${platform})
   # A static library gives only the objects something asks for: here all of them.
   target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${platform} -Wl,--no-whole-archive)
 endfunction()
