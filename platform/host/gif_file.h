@@ -55,6 +55,7 @@ class GifWriter {
   int error_number() const { return file_.error_number(); }
   uint64_t images_written() const { return images_; }
   uint64_t centiseconds_written() const { return written_cs_; }
+  uint64_t bytes() const { return file_.bytes(); }  // written so far
 
  private:
   struct Picture {

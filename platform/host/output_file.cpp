@@ -137,6 +137,7 @@ OutputTarget resolve_output(const std::string& path) {
 bool OutputFile::open(const std::string& path, std::string& error) {
   abandon();
   errno_ = 0;
+  bytes_ = 0;
   target_ = resolve_output(path);
   if (target_.is_directory) {
     error = path + ": is a folder";
@@ -211,6 +212,7 @@ bool OutputFile::write(const void* data, size_t n) {
   }
   if (errno_) return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
+  bytes_ += n;
   while (n > 0) {
     size_t take = n < kBufferSize - buffer_.size() ? n : kBufferSize - buffer_.size();
     buffer_.insert(buffer_.end(), bytes, bytes + take);
@@ -265,6 +267,7 @@ bool OutputFile::restart() {
   if (fd_ < 0 || temp_.empty()) return false;
   buffer_.clear();
   errno_ = 0;
+  bytes_ = 0;
   if (::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0) return true;
   errno_ = errno;
   return false;

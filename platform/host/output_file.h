@@ -64,6 +64,8 @@ class OutputFile {
   bool restart();
 
   const OutputTarget& target() const { return target_; }
+  // Bytes handed to write() since open() (or restart()).
+  uint64_t bytes() const { return bytes_; }
   const std::string& path() const { return target_.path; }
   // A write has failed; "PATH: reason" of the first that did.
   bool failed() const { return errno_ != 0; }
@@ -83,6 +85,7 @@ class OutputFile {
   int errno_ = 0;
   int slot_ = -1;
   std::vector<uint8_t> buffer_;
+  uint64_t bytes_ = 0;
 };
 
 }  // namespace host

@@ -17,6 +17,10 @@ class Pacer {
   // instead of racing through the backlog.
   static constexpr int64_t kMaxLagNs = 250'000'000;
 
+  // The wall clock went on while virtual time did not (a pause): the count starts anew at the
+  // next frame.
+  void restart() { started_ = false; }
+
   // Returns the nanoseconds slept.
   int64_t wait_for(sim::Time t) {
     timespec now;

@@ -210,8 +210,9 @@ void Recorder::stop() {
   shown_ = &kept_;
 }
 
-void Recorder::add(const sim::Frame& f) {
+void Recorder::add(const sim::Frame& frame) {
   if (!active_) return;
+  const sim::Frame& f = scaler_(frame);  // the frame itself, or its picture at --record-scale
   if (f.width == 0 || f.rgb.size() < static_cast<size_t>(f.width) * f.height) return;
   if (gif_.is_open() && !gif_.add(f, f.completed_at)) {
     gif_failure_ = gif_.failure();

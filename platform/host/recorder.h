@@ -17,6 +17,7 @@
 
 #include "platform/host/gif_file.h"
 #include "platform/host/output_file.h"
+#include "platform/host/scaled_frame.h"
 #include "platform/sim/frame.h"
 
 namespace host {
@@ -34,6 +35,9 @@ class Recorder {
   // not wanted.
   bool prepare(const std::string& gif, const std::string& png, const std::string& frames_dir, std::string& error);
   bool active() const { return active_; }
+  // Frames recorded at the window's 4:3 picture, k times the mode's (0: the mode's own pixels),
+  // from the next frame added on.
+  void set_scale(uint32_t k) { scaler_ = FrameScaler(k); }
 
   // One displayed frame. An output that fails stops there, and only that one. The frame is not
   // copied: the virtual PC's frame queue holds it until the frame after the next is taken, and
@@ -58,6 +62,9 @@ class Recorder {
   bool writes_to(const struct stat& st) const;
 
   uint64_t frames() const { return frames_; }
+  // The GIF's bytes so far (0 without one).
+  uint64_t gif_bytes() const { return gif_.is_open() ? gif_.bytes() : 0; }
+  const std::string& gif_path() const { return gif_path_; }
 
  private:
   void write_numbered(const sim::Frame& frame);
@@ -71,6 +78,7 @@ class Recorder {
   std::vector<std::string> created_folders_;  // outermost first
   GifWriter gif_;
   OutputFile png_;
+  FrameScaler scaler_;
   const sim::Frame* last_ = nullptr;   // the last frame added
   const sim::Frame* shown_ = nullptr;  // the PNG's frame
   int shown_rank_ = -1;                // what it shows: see rank()

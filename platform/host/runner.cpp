@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,17 +15,23 @@
 #include <vector>
 
 #include "platform/host/pacer.h"
+#include "platform/host/progress_line.h"
 #include "platform/host/recorder.h"
 #include "platform/host/rom_font_file.h"
 #include "platform/host/runner_options.h"
 #include "platform/host/signals.h"
 #include "platform/host/version.h"
 #include "platform/host/window.h"
+#include "platform/host/window_captures.h"
+#include "platform/host/window_marks.h"
 #include "platform/sim/machine.h"
 
 namespace {
 
 constexpr uint8_t kEscapeCode = 0x01;  // the key the runner presses when the run is to end
+
+// Shift, Ctrl and Alt, left or right (the right ones are the same codes after E0h).
+bool is_modifier(uint8_t code) { return code == 0x2A || code == 0x36 || code == 0x1D || code == 0x38; }
 
 sim::Time virtual_time(double seconds) { return static_cast<sim::Time>(seconds * static_cast<double>(sim::kPicosPerSecond)); }
 
@@ -52,16 +59,19 @@ void hold_closed_standard_descriptors() {
 // The runner's front-end service: everything the runner does while the program runs, in the one
 // place the virtual PC calls between platform operations (sim::FrontEnd), never from inside a
 // chip. For each frame finished since the last call, in order: recording, showing and pacing,
-// the keys typed in the window, the signals, the run's limits. Input of other kinds and other
-// window keys belong here too.
+// what was typed in the window (the program's keys, the runner's own), the signals, the run's
+// limits, the progress line; and while the run is paused, the wait for it to go on, in which
+// the program is not run and so sees no time pass.
 class FrontEndService : public sim::FrontEnd {
  public:
   FrontEndService(const std::string& name, const host::RunnerOptions& o, host::Recorder& rec, host::Window* window,
-                  std::function<void(int)> end_run)
-      : name_(name), rec_(rec), window_(window), frames_limit_(o.frames), timeout_seconds_(o.timeout),
-        end_run_(std::move(end_run)) {
+                  bool headless, std::function<void(int)> end_run)
+      : name_(name), rec_(rec), window_(window), captures_(name, static_cast<uint32_t>(o.record_scale)),
+        progress_(name, headless), frames_limit_(o.frames), timeout_seconds_(o.timeout), end_run_(std::move(end_run)) {
     if (o.seconds > 0) seconds_limit_ = virtual_time(o.seconds);
     if (o.timeout > 0) timeout_ = virtual_time(o.timeout);
+    progress_.set_total(o.seconds, o.frames);
+    if (!o.keys.empty()) last_key_end_ = virtual_time(host::last_key_seconds(o.keys));
   }
   // A run that lasts as long as its key script and the program's end: if the program has not
   // ended `grace` seconds after the last scripted key, the runner presses its key.
@@ -75,22 +85,58 @@ class FrontEndService : public sim::FrontEnd {
     sim::FrameQueue& frames = sim::machine().vga().frame_queue();
     while (const sim::Frame* f = frames.take()) {
       ++frames_;
+      shown_ = f;
       show(*f);
       if (window_) take_window_input();
       check_signals();
       check_limits(*f);
+      if (progress_.shown()) show_progress(*f);
+      if (paused_) hold();
     }
   }
 
   uint64_t frames() const { return frames_; }
+  // The runner's key was pressed for a signal, a closed or lost window, before the end the run
+  // was to have (--seconds, --frames, a key script's).
+  bool interrupted() const { return interrupted_; }
+  // The end of the run: the progress line away, a recording of the window's key completed.
+  void finish() {
+    progress_.clear();
+    say(captures_.finish());
+  }
 
  private:
   void show(const sim::Frame& f) {
     if (recording_) rec_.add(f);  // an output that fails is reported when the run is over
     if (window_) {
+      if (captures_.recording()) captures_.add(f);
       pacer_.wait_for(f.completed_at);
-      window_->present(f);
+      window_->present(f, marks());
     }
+  }
+
+  // The progress line, while nothing else is to be written to the terminal: it goes at the
+  // runner's key (the program's report follows), once the key script is over (the program may
+  // end by it), or once the program has written to standard output on the same terminal.
+  void show_progress(const sim::Frame& f) {
+    const bool terminal_output = isatty(STDOUT_FILENO) && !sim::machine().stdout_text().empty();
+    if (pressed_ || (last_key_end_ && f.completed_at >= last_key_end_) || terminal_output) {
+      progress_.clear();
+      progress_ = host::ProgressLine(name_, false);
+      return;
+    }
+    progress_.update(sim::to_seconds(f.completed_at), frames_, rec_.gif_path(), rec_.gif_bytes());
+  }
+
+  unsigned marks() const {
+    return (captures_.recording() ? host::kMarkRecording : 0u) | (paused_ ? host::kMarkPaused : 0u);
+  }
+
+  // A line of the runner's own on standard error, on a line of its own.
+  void say(const std::string& line) {
+    if (line.empty()) return;
+    progress_.clear();
+    std::fprintf(stderr, "%s: %s\n", name_.c_str(), line.c_str());
   }
 
   void take_window_input() {
@@ -98,16 +144,19 @@ class FrontEndService : public sim::FrontEnd {
     host::WindowInput in;
     window_->poll(in);
     for (const host::KeyEvent& k : in.keys) {
-      m.key_event(m.now(), k.code, k.extended, k.down);
-      if (k.down) stop_recording();  // the run asked for is the one up to the first key typed
+      m.key_event(m.now(), k.code, k.extended, k.down);  // while paused, they wait for the program
+      // The run asked for is the one up to the first key typed; Shift, Ctrl and Alt alone type
+      // nothing (and the runner's Shift+F12 or Alt+Enter starts with one).
+      if (k.down && !is_modifier(k.code)) stop_recording();
     }
+    for (host::WindowCommand c : in.commands) command(c);
     if (in.lost) {
       // The rest runs headless: the program still shuts down and the outputs are completed.
       window_ = nullptr;
       press_key("display lost", "a second Ctrl-C ends at once");
     } else if (in.close) {
       if (close_requested_) {
-        std::fprintf(stderr, "%s: window closed again: ending at once\n", name_.c_str());
+        say("window closed again: ending at once");
         host::end_at_once(130);
       }
       close_requested_ = true;
@@ -115,11 +164,56 @@ class FrontEndService : public sim::FrontEnd {
     }
   }
 
+  // The runner's own keys in the window.
+  void command(host::WindowCommand c) {
+    switch (c) {
+      case host::WindowCommand::fullscreen:
+        window_->toggle_fullscreen();
+        break;
+      case host::WindowCommand::screenshot:
+        if (shown_) say(captures_.screenshot(*shown_));
+        break;
+      case host::WindowCommand::record:
+        if (shown_) say(captures_.toggle_recording(*shown_));
+        break;
+      case host::WindowCommand::pause:
+        paused_ = !paused_;
+        stepping_ = false;
+        break;
+      case host::WindowCommand::step:
+        // Paused, one frame on; running, pause here.
+        stepping_ = paused_;
+        paused_ = true;
+        break;
+    }
+    if (shown_) window_->present(*shown_, marks());
+  }
+
+  // Paused: the program is not run (virtual time stands still) while the window, the runner's
+  // keys and the signals are still served; keys for the program wait on its keyboard. A signal,
+  // a closed window or a lost display end the pause, so that the program can shut down.
+  void hold() {
+    if (!window_) {
+      paused_ = false;
+      return;
+    }
+    while (paused_ && !stepping_ && window_) {
+      const timespec tick{0, 10'000'000};
+      nanosleep(&tick, nullptr);
+      take_window_input();
+      check_signals();
+      if (window_ && window_->needs_redraw() && shown_) window_->present(*shown_, marks());
+    }
+    stepping_ = false;
+    pacer_.restart();  // the wall clock went on without virtual time
+  }
+
   void check_signals() {
     int signals = host::end_requests();
     if (signals <= signals_seen_) return;
     signals_seen_ = signals;
     told_ = true;  // the signal's notice was written as it came (signals.cpp)
+    end_requested();
     press_escape();
   }
 
@@ -130,20 +224,32 @@ class FrontEndService : public sim::FrontEnd {
     }
     if (!limit_reached_ && keys_end_ && f.completed_at >= keys_end_) {
       limit_reached_ = true;
-      std::fprintf(stderr, "%s: the program had not ended %g virtual seconds after the last scripted key (at %g s): pressing a key for it\n",
-                   name_.c_str(), grace_, last_key_);
+      char b[160];
+      std::snprintf(b, sizeof b, "the program had not ended %g virtual seconds after the last scripted key (at %g s): pressing a key for it",
+                    grace_, last_key_);
+      say(b);
       press_escape();
     }
     if (timeout_ && pressed_ && f.completed_at >= pressed_at_ + timeout_) {
-      std::fprintf(stderr, "%s: the program did not end within %g virtual seconds of the key press: ending it (--timeout)\n",
-                   name_.c_str(), timeout_seconds_);
+      char b[160];
+      std::snprintf(b, sizeof b, "the program did not end within %g virtual seconds of the key press: ending it (--timeout)",
+                    timeout_seconds_);
+      say(b);
       end_run_(host::kTimeoutStatus);
     }
   }
 
+  // The run is asked to end before its time: paused no longer, and interrupted if it had an end
+  // of its own to come.
+  void end_requested() {
+    paused_ = false;
+    if (!limit_reached_ && !pressed_ && (frames_limit_ || seconds_limit_ || keys_end_)) interrupted_ = true;
+  }
+
   void press_key(const char* why, const char* again) {
+    end_requested();
     if (!told_) {
-      std::fprintf(stderr, "%s: %s: pressing a key for the program (%s)\n", name_.c_str(), why, again);
+      say(std::string(why) + ": pressing a key for the program (" + again + ")");
       told_ = true;
     }
     press_escape();
@@ -174,10 +280,14 @@ class FrontEndService : public sim::FrontEnd {
   host::Recorder& rec_;
   host::Window* window_;
   host::Pacer pacer_;
+  host::WindowCaptures captures_;
+  host::ProgressLine progress_;
+  const sim::Frame* shown_ = nullptr;  // the frame taken last: the one the window shows
   uint64_t frames_ = 0;
   uint64_t frames_limit_ = 0;
   sim::Time seconds_limit_ = 0;
   sim::Time keys_end_ = 0;
+  sim::Time last_key_end_ = 0;  // the key script's last event (0: none)
   double last_key_ = 0, grace_ = 0;
   sim::Time timeout_ = 0;
   double timeout_seconds_ = 0;
@@ -187,6 +297,9 @@ class FrontEndService : public sim::FrontEnd {
   bool close_requested_ = false;
   bool told_ = false;
   bool pressed_ = false;
+  bool paused_ = false;
+  bool stepping_ = false;
+  bool interrupted_ = false;
   sim::Time pressed_at_ = 0;
   int signals_seen_ = 0;
 };
@@ -257,7 +370,7 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
       std::fprintf(stderr, "%s: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless\n",
                    name.c_str());
       headless = true;
-    } else if (!window.open(name, o.scale, error)) {
+    } else if (!window.open(name, o.scale, o.fullscreen, error)) {
       std::fprintf(stderr, "%s: cannot open a window (%s): running headless\n", name.c_str(), error.c_str());
       headless = true;
     }
@@ -275,6 +388,7 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
   // the script and then the program's end.
   bool after_keys = headless && !o.limited() && !o.keys.empty();
   if (headless && !o.limited() && o.keys.empty()) o.seconds = host::kDefaultHeadlessSeconds;
+  recorder.set_scale(static_cast<uint32_t>(o.record_scale));
 
   // An output that is standard output's own file (/dev/stdout, or the file it is redirected
   // into): the program's output goes to standard error instead, so that neither spoils the other.
@@ -298,7 +412,9 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
   for (const host::ScriptedKey& k : o.keys) m.key_event(virtual_time(k.seconds), k.code, k.extended, k.down);
 
   // The end of a run, whether the program returned or --timeout ended it.
+  FrontEndService* service = nullptr;
   auto finish = [&](int status) {
+    if (service) service->finish();
     window.close();
     // The program's report ends without a newline; on a shared terminal, what follows on
     // standard error must not run on from it, nor must the shell's prompt.
@@ -317,11 +433,14 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
     if (!recorder.finish(lines) && status == 0) status = 1;
     for (const auto& line : lines)
       std::fprintf(stderr, "%s: %s%s\n", name.c_str(), line.ok ? "wrote " : "", line.text.c_str());
+    // Cut short by a signal or the window: the outputs are whole, but not the run asked for.
+    if (status == 0 && service && service->interrupted()) status = host::kInterruptedStatus;
     return status;
   };
   // A program ended by --timeout is in the middle of its own code: the process ends from here.
-  FrontEndService front_end(name, o, recorder, window.is_open() ? &window : nullptr,
+  FrontEndService front_end(name, o, recorder, window.is_open() ? &window : nullptr, headless,
                             [&finish](int status) { std::exit(finish(status)); });
+  service = &front_end;
   if (after_keys)
     front_end.end_after_keys(host::last_key_seconds(o.keys), o.timeout > 0 ? o.timeout : host::kDefaultHeadlessSeconds);
   m.set_front_end(&front_end);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/plain_decimal.h"
+#include "platform/host/window_keys.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/dos_drive.h"
 
@@ -115,8 +116,7 @@ const std::vector<Option>& option_table() {
       {"rom-fonts", "FILE", "draw text with another PC's video BIOS glyphs (as FONTS.COM prints them)",
        [](ParseState& s, const std::string& v, std::string& e) { return set_path(s.o.rom_fonts, "rom-fonts", v, e); }},
       {"scale", "K",
-       "window of K x 320 by K x 240 pixels (1 to " + std::to_string(kMaxScale) + ", default " +
-           std::to_string(RunnerOptions{}.scale) + ")",
+       "the window K times the mode's 4:3 picture, 1 to " + std::to_string(kMaxScale) + " (default: the largest that fits)",
        [](ParseState& s, const std::string& v, std::string& e) {
          uint64_t k = 0;
          if (!parse_count(v, kMaxScale, k)) {
@@ -125,6 +125,19 @@ const std::vector<Option>& option_table() {
          }
          s.o.scale = static_cast<int>(k);
          return s.o.scale_given = true;
+       }},
+      {"fullscreen", nullptr, "the window fullscreen from the start (Alt+Enter or F11 go back)",
+       [](ParseState& s, const std::string&, std::string&) { return s.o.fullscreen = true; }},
+      {"record-scale", "K",
+       "outputs at the window's 4:3 picture, K times (1 to " + std::to_string(kMaxScale) + "), not the mode's pixels",
+       [](ParseState& s, const std::string& v, std::string& e) {
+         uint64_t k = 0;
+         if (!parse_count(v, kMaxScale, k)) {
+           e = "--record-scale needs a whole number from 1 to " + std::to_string(kMaxScale) + ", not '" + v + "'";
+           return false;
+         }
+         s.o.record_scale = static_cast<int>(k);
+         return true;
        }},
       {"keys", "SCRIPT", "keys for the program at virtual times: TIME:KEY+ down, TIME:KEY- up, TIME:KEY both",
        [](ParseState& s, const std::string& v, std::string& e) { return parse_key_script(v, kMaxSeconds, s.o.keys, e); }},
@@ -296,6 +309,7 @@ std::string runner_usage(const std::string& name, const char* program_keys) {
     text += "Keys of " + name + ":\n";
     for (const auto& [key, what] : keys) text += "  " + key + std::string(widest + 2 - key.size(), ' ') + what + "\n";
   }
+  text += "Window keys (the runner's own: they never reach the program):\n" + window_keys_help();
   const std::string seconds = whole(kDefaultHeadlessSeconds);
   return text + "Headless without --seconds or --frames, the run lasts " + seconds +
          " virtual seconds; with --keys, until the\n"
@@ -312,9 +326,11 @@ std::string runner_usage(const std::string& name, const char* program_keys) {
          "first) ends at once, and --timeout ends a program that has not ended S virtual seconds later\n"
          "(exit status " +
          std::to_string(kTimeoutStatus) +
-         ").\n"
-         "Keys typed in the window reach the program as on a PC keyboard; the first one ends the\n"
-         "recording. --keys names the keys as the README lists them, for example\n"
+         "). A run with an end of its own cut short so exits " + std::to_string(kInterruptedStatus) +
+         ", its outputs whole.\n"
+         "Headless on a terminal, a progress line on standard error shows how far the run is.\n"
+         "Keys typed in the window reach the program as on a PC keyboard; the first one (Shift, Ctrl or\n"
+         "Alt alone aside) ends the recording. --keys names the keys as the README lists them, for example\n"
          "--keys \"0.5:Right+,0.9:Right-,2:Escape\" (a key named alone goes up again 0.1 s later).\n";
 }
 

@@ -17,8 +17,10 @@ struct RunnerOptions {
   std::string frames_dir;    // --frames-dir DIR
   double seconds = 0;        // --seconds S: a key is pressed after S virtual seconds (0: not given)
   uint64_t frames = 0;       // --frames N: a key is pressed after N displayed frames (0: not given)
-  int scale = 2;             // --scale K: window of K x 320 by K x 240 pixels
+  int scale = 0;             // --scale K: the window K times the mode's picture (0: the largest that fits the screen)
   bool scale_given = false;
+  bool fullscreen = false;   // --fullscreen: the window fullscreen from the start
+  int record_scale = 0;      // --record-scale K: outputs at the window's 4:3 picture, K times (0: the mode's pixels)
   std::vector<ScriptedKey> keys;  // --keys SCRIPT: keys going down and up at virtual times
   double timeout = 0;        // --timeout S: the program is ended S virtual seconds after the runner's key (0: never)
   std::string drive_c;       // --drive-c DIR: the program's drive C: (empty: the current folder)
@@ -37,6 +39,7 @@ constexpr uint64_t kMaxFrames = 100000000; // about 16 virtual days at 70 Hz
 constexpr int kMaxScale = 16;
 constexpr double kDefaultHeadlessSeconds = 5;  // a headless run given neither --seconds nor --frames
 constexpr int kTimeoutStatus = 124;        // the exit status of a program ended by --timeout
+constexpr int kInterruptedStatus = 3;      // a run cut short by a signal or the window before its end
 
 // Fills `options` from argv[1..]. On error, `error` holds a one-line message (without the
 // program name).

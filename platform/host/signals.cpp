@@ -27,6 +27,8 @@ char g_notices[kSignalCount][320];            // the first signal's notice, one 
 std::atomic<long long> g_notice_written{-1};  // when it was written, on the monotonic clock (ns)
 static_assert(std::atomic<long long>::is_always_lock_free, "read and written in a signal handler");
 
+volatile sig_atomic_t g_line_to_clear = 0;  // a progress line stands on standard error
+
 bool g_terminal_saved = false;
 struct termios g_terminal;
 
@@ -59,6 +61,7 @@ void on_signal(int sig) {
   if (g_requests == 0) {
     g_requests = 1;
     g_last_signal = sig;
+    if (g_line_to_clear) write_all(STDERR_FILENO, "\r\033[K");
     write_all(STDERR_FILENO, g_notices[signal_index(sig)]);
     g_notice_written = monotonic_ns();
     return;
@@ -68,6 +71,7 @@ void on_signal(int sig) {
   if (monotonic_ns() - g_notice_written < static_cast<long long>(kSameSignalSeconds * 1e9)) return;
   g_requests = g_requests + 1;
   g_last_signal = sig;
+  if (g_line_to_clear) write_all(STDERR_FILENO, "\r\033[K");
   write_all(STDERR_FILENO, g_message);
   end_at_once(128 + sig);
 }
@@ -146,5 +150,7 @@ void end_at_once(int status) {
   if (g_terminal_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal);
   _exit(status);
 }
+
+void set_line_to_clear(bool on) { g_line_to_clear = on ? 1 : 0; }
 
 }  // namespace host

@@ -31,6 +31,10 @@ const char* signal_name(int sig);
 int hold_temp_file(const char* path);
 void release_temp_file(int slot);
 
+// A line that a notice must first clear stands on standard error (a terminal's progress line),
+// or no longer does.
+void set_line_to_clear(bool on);
+
 // Ends the process now with `status`: temporary files removed, terminal settings restored.
 // Safe to call from a signal handler.
 [[noreturn]] void end_at_once(int status);

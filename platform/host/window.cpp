@@ -1,10 +1,16 @@
 #include "platform/host/window.h"
 
+#include "platform/host/picture_scale.h"
 #include "platform/host/scan_codes.h"
+#include "platform/host/window_marks.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
+#include <algorithm>
 #include <cstdlib>
 
 // SDL opens libdbus for the screen saver and input methods and, in the SDL of Debian 12, never
@@ -72,6 +78,31 @@ bool rasterises_in_software(const SDL_RendererInfo& info) {
   return false;
 }
 
+// An X server with no window manager, or one that does not make windows fullscreen
+// (_NET_WM_STATE_FULLSCREEN, which SDL asks it for): the window is then made to cover the
+// screen by hand.
+bool x_window_manager_does_fullscreen(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* d = info.info.x11.display;
+  Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True), type;
+  if (check == None) return false;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after,
+                                  &data) == Success &&
+               items == 1;
+  if (data) XFree(data);
+  return found;
+#else
+  (void)window;
+  return true;
+#endif
+}
+
 bool shows_nothing(const char* driver) {
   return driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0);
 }
@@ -84,7 +115,19 @@ bool display_named() {
   return (x && *x) || (w && *w);
 }
 
-bool Window::open(const std::string& title, int scale, std::string& error) {
+// Room the screen keeps for the window's title bar and the desktop's panels beyond its usable
+// area: a window that fits is this much shorter than the area.
+constexpr int kTitleRoom = 40;
+
+int Window::fitting_scale(uint32_t width, uint32_t height) const {
+  SDL_Rect usable;
+  int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 || width == 0 || height == 0) return 2;
+  int k = std::min(usable.w / static_cast<int>(width), (usable.h - kTitleRoom) / static_cast<int>(height));
+  return std::max(k, 1);
+}
+
+bool Window::open(const std::string& title, int scale, bool fullscreen, std::string& error) {
   close();
   // The runner handles Ctrl-C itself: the program must see it as a key, not lose its window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -111,7 +154,17 @@ bool Window::open(const std::string& title, int scale, std::string& error) {
     return false;
   }
   g_display_lost = false;
-  int w = 320 * scale, h = 240 * scale;
+  scale_ = scale;
+  follows_mode_ = true;
+  fullscreen_ = false;
+  mode_width_ = mode_height_ = 0;
+  for (bool& t : taken_) t = false;
+  // The picture of a 320 x 200 mode, which most programs set, until a frame says otherwise.
+  const PictureSize first = base_picture(320, 200);
+  const int k = scale > 0 ? scale : fitting_scale(first.width, first.height);
+  int w = static_cast<int>(first.width) * k, h = static_cast<int>(first.height) * k;
+  asked_width_ = w;
+  asked_height_ = h;
   // Hidden until the way of drawing is chosen: making a renderer may replace the window, and
   // what watches for it must find the one that stays.
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
@@ -135,6 +188,7 @@ bool Window::open(const std::string& title, int scale, std::string& error) {
   }
   watch_for_display_loss(window_);
   SDL_ShowWindow(window_);
+  if (fullscreen) toggle_fullscreen();
   if (renderer_) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -170,6 +224,7 @@ void Window::close() {
   if (lost()) {
     // Nothing of SDL's may touch the dead display again; the process ends soon after.
     texture_ = nullptr;
+    multiple_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
     video_started_ = false;
@@ -178,6 +233,8 @@ void Window::close() {
   surface_.release();
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
+  if (multiple_) SDL_DestroyTexture(multiple_);
+  multiple_ = nullptr;
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
@@ -188,40 +245,129 @@ void Window::close() {
   }
 }
 
-void Window::present(const sim::Frame& f) {
+void Window::toggle_fullscreen() {
+  if (!window_ || lost()) return;
+  if (x_window_manager_does_fullscreen(window_)) {
+    // The desktop's own mode, not one of the display's: no mode change on the screen, the
+    // picture placed in it as in any window.
+    if (SDL_SetWindowFullscreen(window_, fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+  } else if (!fullscreen_) {
+    // No window manager to ask: a window without a border over the whole screen.
+    SDL_Rect screen;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+  } else {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    asked_width_ = windowed_.w;
+    asked_height_ = windowed_.h;
+  }
+  fullscreen_ = !fullscreen_;
+  needs_redraw_ = true;
+  surface_.redraw_all();
+}
+
+void Window::size(uint32_t& width, uint32_t& height) const {
+  int w = 0, h = 0;
+  if (window_ && !lost()) {
+    if (renderer_) {
+      SDL_GetRendererOutputSize(renderer_, &w, &h);
+    } else {
+      SDL_GetWindowSize(window_, &w, &h);
+    }
+  }
+  width = static_cast<uint32_t>(std::max(w, 0));
+  height = static_cast<uint32_t>(std::max(h, 0));
+}
+
+// A frame of another graphics mode: the window takes that mode's picture at its multiple.
+void Window::follow_mode(const sim::Frame& f) {
+  if (f.text || (f.width == mode_width_ && f.height == mode_height_)) return;
+  mode_width_ = f.width;
+  mode_height_ = f.height;
+  if (!follows_mode_ || fullscreen_) return;
+  const PictureSize base = base_picture(f.width, f.height);
+  const int k = scale_ > 0 ? scale_ : fitting_scale(base.width, base.height);
+  const int w = static_cast<int>(base.width) * k, h = static_cast<int>(base.height) * k;
+  int now_w = 0, now_h = 0;
+  SDL_GetWindowSize(window_, &now_w, &now_h);
+  asked_width_ = w;
+  asked_height_ = h;
+  if (now_w != w || now_h != h) SDL_SetWindowSize(window_, w, h);
+}
+
+void Window::present(const sim::Frame& f, unsigned marks) {
   if (!window_ || lost() || f.width == 0 || f.height == 0 || f.rgb.size() < static_cast<size_t>(f.width) * f.height)
     return;
+  needs_redraw_ = false;
+  follow_mode(f);
   if (!renderer_) {
-    surface_.present(window_, f);
+    surface_.present(window_, f, marks);
     return;
   }
+  present_rendered(f, marks);
+}
+
+void Window::present_rendered(const sim::Frame& f, unsigned marks) {
   if (!texture_ || texture_width_ != f.width || texture_height_ != f.height) {
     if (texture_) SDL_DestroyTexture(texture_);
     // The frame's 0xFFRRGGBB words as they are; the alpha byte is ignored, so nothing is blended.
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                  static_cast<int>(f.width), static_cast<int>(f.height));
     if (!texture_) return;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     texture_width_ = f.width;
     texture_height_ = f.height;
   }
   SDL_UpdateTexture(texture_, nullptr, f.rgb.data(), static_cast<int>(f.width * sizeof f.rgb[0]));
-  // Whatever the mode's pixel count, the monitor shows a 4:3 picture: the largest one that fits
-  // the window, centred, on black.
   int ow = 0, oh = 0;
   if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
-  SDL_Rect picture;
-  if (static_cast<int64_t>(ow) * 3 > static_cast<int64_t>(oh) * 4) {
-    picture.h = oh;
-    picture.w = oh * 4 / 3;
-  } else {
-    picture.w = ow;
-    picture.h = ow * 3 / 4;
-  }
-  if (picture.w <= 0 || picture.h <= 0) return;
-  picture.x = (ow - picture.w) / 2;
-  picture.y = (oh - picture.h) / 2;
+  const PicturePlace place = place_picture(f.width, f.height, static_cast<uint32_t>(ow), static_cast<uint32_t>(oh));
+  if (place.width == 0 || place.height == 0) return;
+  const SDL_Rect picture{place.x, place.y, static_cast<int>(place.width), static_cast<int>(place.height)};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+  SDL_Texture* source = texture_;
+  if (!place.whole && SDL_RenderTargetSupported(renderer_)) {
+    // Blocks of whole pixels at least as large as the picture's, then smoothly down to it: each
+    // mode pixel stays a block, only its edges mix.
+    const int mw = static_cast<int>(f.width) * static_cast<int>((place.width + f.width - 1) / f.width);
+    const int mh = static_cast<int>(f.height) * static_cast<int>((place.height + f.height - 1) / f.height);
+    if (!multiple_ || multiple_width_ != mw || multiple_height_ != mh) {
+      if (multiple_) SDL_DestroyTexture(multiple_);
+      multiple_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, mw, mh);
+      if (multiple_) SDL_SetTextureScaleMode(multiple_, SDL_ScaleModeLinear);
+      multiple_width_ = mw;
+      multiple_height_ = mh;
+    }
+    if (multiple_ && SDL_SetRenderTarget(renderer_, multiple_) == 0) {
+      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      source = multiple_;
+    }
+  }
+  SDL_RenderCopy(renderer_, source, nullptr, &picture);
+  if (marks) {
+    // The same marks as in a window's surface, from a small picture of their own.
+    const MarkArea a = mark_area(place.width, place.height);
+    if (SDL_Surface* piece = SDL_CreateRGBSurfaceWithFormat(0, a.w, a.h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+      SDL_FillRect(piece, nullptr, 0);  // transparent between the marks
+      draw_marks_piece(static_cast<uint32_t*>(piece->pixels), static_cast<uint32_t>(piece->pitch / 4), a, marks);
+      if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, piece)) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        const SDL_Rect at{place.x + a.x, place.y + a.y, a.w, a.h};
+        SDL_RenderCopy(renderer_, t, nullptr, &at);
+        SDL_DestroyTexture(t);
+      }
+      SDL_FreeSurface(piece);
+    }
+  }
   SDL_RenderPresent(renderer_);
 }
 
@@ -235,6 +381,12 @@ void Window::poll(WindowInput& in) {
     if (e.type == SDL_WINDOWEVENT &&
         (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
       surface_.redraw_all();
+      needs_redraw_ = true;
+      // A size the runner did not give it: the user's, which the window keeps from now on.
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !fullscreen_ &&
+          (e.window.data1 != asked_width_ || e.window.data2 != asked_height_) &&
+          !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN))
+        follows_mode_ = false;
     } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
       in.close = true;
       quit_follows_close_ = true;
@@ -243,10 +395,24 @@ void Window::poll(WindowInput& in) {
       // second one. A quit of its own (the session ending) is a close.
       if (!quit_follows_close_) in.close = true;
       quit_follows_close_ = false;
-    } else if ((e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_KEYUP) {
+    } else if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+      const int code = e.key.keysym.scancode;
+      const bool in_table = code >= 0 && code < static_cast<int>(sizeof taken_ / sizeof taken_[0]);
+      // The runner's keys, down and up, are the runner's alone.
+      if (e.type == SDL_KEYDOWN) {
+        const uint16_t mod = e.key.keysym.mod;
+        if (auto command = window_command(code, (mod & KMOD_ALT) != 0, (mod & KMOD_SHIFT) != 0)) {
+          if (in_table) taken_[code] = true;
+          if (!e.key.repeat) in.commands.push_back(*command);
+          continue;
+        }
+      } else if (in_table && taken_[code]) {
+        taken_[code] = false;
+        continue;
+      }
+      if (e.type == SDL_KEYDOWN && e.key.repeat) continue;
       // By the key's place, not its letter: the PC's keyboard is the US one, whatever the host's.
-      if (const PcKey* k = pc_key_of_sdl(e.key.keysym.scancode))
-        in.keys.push_back(KeyEvent{k->code, k->extended, e.type == SDL_KEYDOWN});
+      if (const PcKey* k = pc_key_of_sdl(code)) in.keys.push_back(KeyEvent{k->code, k->extended, e.type == SDL_KEYDOWN});
     }
   }
   in.lost = lost();

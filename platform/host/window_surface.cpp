@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/host/window_marks.h"
+
 namespace host {
 
 void SurfacePresenter::release() {
@@ -14,7 +16,7 @@ void SurfacePresenter::release() {
   redraw_ = true;
 }
 
-void SurfacePresenter::present(SDL_Window* window, const sim::Frame& f) {
+void SurfacePresenter::present(SDL_Window* window, const sim::Frame& f, unsigned marks) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);  // a new one after the window was resized
   if (!surface || surface->w <= 0 || surface->h <= 0) return;
   const SDL_PixelFormat* pf = surface->format;
@@ -30,86 +32,93 @@ void SurfacePresenter::present(SDL_Window* window, const sim::Frame& f) {
     target = staging_;
   }
   const size_t pixels = static_cast<size_t>(f.width) * f.height;
-  bool whole = redraw_ || surface != shown_surface_ || f.width != shown_width_ || f.height != shown_height_;
+  bool whole = redraw_ || surface != shown_surface_ || f.width != shown_width_ || f.height != shown_height_ ||
+               marks != marks_;
   changed_.assign(f.height, whole ? 1 : 0);
-  uint32_t first = whole ? 0 : f.height, last = whole ? f.height : 0;  // changed source rows, last exclusive
+  bool any = whole;
   if (!whole) {
     for (uint32_t y = 0; y < f.height; ++y) {
       size_t o = static_cast<size_t>(y) * f.width;
       if (std::memcmp(&f.rgb[o], &shown_[o], f.width * sizeof f.rgb[0]) == 0) continue;
       changed_[y] = 1;
-      first = std::min(first, y);
-      last = y + 1;
+      any = true;
     }
-    if (first >= last) return;  // the window shows this frame already
+    if (!any) return;  // the window shows this frame already
   }
 
-  // Whatever the mode's pixel count, the monitor shows a 4:3 picture: the largest one that fits
-  // the window, centred, on black.
-  int ow = target->w, oh = target->h;
-  int dw, dh;
-  if (static_cast<int64_t>(ow) * 3 > static_cast<int64_t>(oh) * 4) {
-    dh = oh;
-    dw = oh * 4 / 3;
-  } else {
-    dw = ow;
-    dh = ow * 3 / 4;
-  }
-  if (dw <= 0 || dh <= 0) return;
-  int dx = (ow - dw) / 2, dy = (oh - dh) / 2;
+  // Whatever the mode's pixel count, the monitor shows a 4:3 picture, centred on black.
+  const int ow = target->w, oh = target->h;
+  const PicturePlace place = place_picture(f.width, f.height, static_cast<uint32_t>(ow), static_cast<uint32_t>(oh));
+  if (place.width == 0 || place.height == 0) return;
+  const int dw = static_cast<int>(place.width), dh = static_cast<int>(place.height), dx = place.x, dy = place.y;
+  stretch_.set(f.width, f.height, place.width, place.height);
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   auto* base = static_cast<uint8_t*>(target->pixels);
   const int pitch = target->pitch;
+  auto row_at = [&](int y) { return reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * pitch); };
   if (whole) {
-    for (int y = 0; y < dy; ++y) std::memset(base + static_cast<size_t>(y) * pitch, 0, static_cast<size_t>(ow) * 4);
-    for (int y = dy + dh; y < oh; ++y) std::memset(base + static_cast<size_t>(y) * pitch, 0, static_cast<size_t>(ow) * 4);
-  }
-  if (column_.size() != static_cast<size_t>(dw) || column_source_width_ != f.width) {
-    column_.resize(static_cast<size_t>(dw));
-    column_source_width_ = f.width;
-    for (int x = 0; x < dw; ++x) column_[x] = static_cast<uint32_t>(static_cast<uint64_t>(x) * f.width / dw);
-  }
-  // The destination rows of the changed source rows.
-  int top = static_cast<int>((static_cast<uint64_t>(first) * dh + f.height - 1) / f.height);
-  int bottom = static_cast<int>((static_cast<uint64_t>(last) * dh + f.height - 1) / f.height);
-  int64_t previous_row = -1;
-  for (int y = top; y < bottom; ++y) {
-    int64_t sy = static_cast<int64_t>(y) * f.height / dh;
-    if (!changed_[static_cast<size_t>(sy)]) continue;
-    auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(dy + y) * pitch);
-    if (whole) {
-      std::fill(row, row + dx, 0u);
-      std::fill(row + dx + dw, row + ow, 0u);
+    for (int y = 0; y < oh; ++y) {
+      uint32_t* row = row_at(y);
+      if (y < dy || y >= dy + dh) {
+        std::fill(row, row + ow, 0u);
+      } else {
+        std::fill(row, row + dx, 0u);
+        std::fill(row + dx + dw, row + ow, 0u);
+      }
     }
-    if (sy == previous_row) {
-      std::memcpy(row + dx, reinterpret_cast<uint32_t*>(base + static_cast<size_t>(dy + y - 1) * pitch) + dx,
-                  static_cast<size_t>(dw) * 4);
-      continue;
+  }
+  // The picture's rows that read a changed line.
+  int top = dh, bottom = 0;
+  for (int y = 0; y < dh; ++y) {
+    bool redraw = whole;
+    for (uint32_t l = stretch_.first_line(y); !redraw && l < stretch_.end_line(y); ++l) redraw = changed_[l] != 0;
+    if (!redraw) continue;
+    uint32_t* out = row_at(dy + y) + dx;
+    if (stretch_.repeats(static_cast<uint32_t>(y)) && y > top) {
+      std::memcpy(out, row_at(dy + y - 1) + dx, static_cast<size_t>(dw) * 4);  // drawn just now: its line changed too
+    } else {
+      stretch_.row(f.rgb.data(), static_cast<uint32_t>(y), out);
     }
-    previous_row = sy;
-    const uint32_t* src = &f.rgb[static_cast<size_t>(sy) * f.width];
-    uint32_t* out = row + dx;
-    for (int x = 0; x < dw; ++x) out[x] = src[column_[x]];
+    top = std::min(top, y);
+    bottom = y + 1;
+  }
+  SDL_Rect rects[2];
+  int n = 0;
+  if (top < bottom) rects[n++] = SDL_Rect{dx, dy + top, dw, bottom - top};
+  if (marks) {
+    draw_marks(row_at(dy) + dx, static_cast<uint32_t>(pitch / 4), place.width, place.height, marks);
+    const MarkArea m = mark_area(place.width, place.height);
+    rects[n++] = SDL_Rect{dx + std::max(m.x, 0), dy + std::max(m.y, 0), m.w, m.h};
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
-  SDL_Rect area = whole ? SDL_Rect{0, 0, ow, oh} : SDL_Rect{dx, dy + top, dw, bottom - top};
-  if (!direct) SDL_BlitSurface(staging_, &area, surface, &area);
+  const SDL_Rect all{0, 0, ow, oh};
+  if (!direct) {
+    if (whole) {
+      SDL_BlitSurface(staging_, &all, surface, nullptr);
+    } else {
+      for (int i = 0; i < n; ++i) {
+        SDL_Rect r = rects[i];
+        SDL_BlitSurface(staging_, &r, surface, &r);
+      }
+    }
+  }
   if (whole) {
     SDL_UpdateWindowSurface(window);
-  } else {
-    SDL_UpdateWindowSurfaceRects(window, &area, 1);
+  } else if (n > 0) {
+    SDL_UpdateWindowSurfaceRects(window, rects, n);
   }
   if (whole) {
     shown_.assign(f.rgb.begin(), f.rgb.begin() + static_cast<std::ptrdiff_t>(pixels));
   } else {
-    for (uint32_t y = first; y < last; ++y)
+    for (uint32_t y = 0; y < f.height; ++y)
       if (changed_[y]) std::memcpy(&shown_[static_cast<size_t>(y) * f.width], &f.rgb[static_cast<size_t>(y) * f.width],
                                    f.width * sizeof f.rgb[0]);
   }
   shown_width_ = f.width;
   shown_height_ = f.height;
   shown_surface_ = surface;
+  marks_ = marks;
   redraw_ = false;
 }
 

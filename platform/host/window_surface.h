@@ -1,6 +1,7 @@
-// Frames drawn into a window's own surface, stretched to the monitor's 4:3 picture by whole
-// pixels by hand (a column map, and rows copied where the stretch repeats them), redrawing and
-// sending to the display only the rows that changed since the frame before. Where SDL's renderer
+// Frames drawn into a window's own surface, stretched to the monitor's 4:3 picture by hand
+// (picture_scale.h: blocks of whole pixels where the window allows, else area averaging; rows
+// copied where the stretch repeats them), redrawing and sending to the display only the rows
+// that changed since the frame before. Where SDL's renderer
 // would stretch in software (a display without a graphics card, as Xvfb), this costs a fraction
 // of its full-window stretch at every frame.
 #pragma once
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/host/picture_scale.h"
 #include "platform/sim/frame.h"
 
 struct SDL_Window;
@@ -22,15 +24,16 @@ class SurfacePresenter {
   SurfacePresenter& operator=(const SurfacePresenter&) = delete;
   ~SurfacePresenter() { release(); }
 
-  void present(SDL_Window* window, const sim::Frame& frame);
+  // `marks`: the runner's marks drawn over the picture's corner (window_marks.h).
+  void present(SDL_Window* window, const sim::Frame& frame, unsigned marks = 0);
   // The window was exposed or resized: the next frame is drawn whole.
   void redraw_all() { redraw_ = true; }
   void release();
 
  private:
   SDL_Surface* staging_ = nullptr;  // for window surfaces that are not 32-bit XRGB
-  std::vector<uint32_t> column_;    // source column of each destination column
-  uint32_t column_source_width_ = 0;
+  Stretch stretch_;
+  unsigned marks_ = 0;              // the marks the window shows
   std::vector<uint32_t> shown_;     // the frame the window shows
   uint32_t shown_width_ = 0, shown_height_ = 0;
   const SDL_Surface* shown_surface_ = nullptr;

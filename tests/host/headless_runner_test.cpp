@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/host/recorder.h"
+#include "platform/host/runner_options.h"
 #include "tests/host/child_process.h"
 #include "tests/host/image_files.h"
 #include "tests/host/runner_checks.h"
@@ -216,6 +217,35 @@ TEST(HeadlessRunner, RefusedCommandLinesExitWithTwoAndOneLineOnStandardErrorAndN
   }
 }
 
+// --record-scale K: the GIF, the PNG and the frames at the window's 4:3 picture, K times the
+// mode's (320 x 240 for 320 x 200): whole columns, the lines stretched by area averaging.
+TEST(HeadlessRunner, RecordScaleWritesTheOutputsAtTheWindowsPicture) {
+  for (int k : {1, 2}) {
+    SCOPED_TRACE("--record-scale " + std::to_string(k));
+    Workplace w;
+    auto r = hosttest::run({kRunner, "--headless", "--frames", "10", "--record-scale", std::to_string(k), "--gif", "run.gif",
+                            "--png", "last.png", "--frames-dir", "frames"},
+                           w.io.path(), 60s, w.headless_env());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const uint32_t pw = 320u * k, ph = 240u * k;
+    hosttest::Image png = load_png(w.work / "last.png"), first = load_png(w.work / "frames/frame_000009.png");
+    EXPECT_EQ(png.width, pw);
+    EXPECT_EQ(png.height, ph);
+    EXPECT_EQ(first.width, pw);
+    hosttest::GifAnimation gif;
+    std::string error;
+    ASSERT_TRUE(hosttest::read_gif(w.work / "run.gif", gif, error)) << error;
+    EXPECT_EQ(gif.width, pw);
+    EXPECT_EQ(gif.height, ph);
+    EXPECT_EQ(gif.pictures.back().rgb, png.rgb);
+    hosttest::Box box;
+    ASSERT_TRUE(hosttest::find_colour(png, hosttest::square_rgb(), box));
+    EXPECT_EQ(box.x1 - box.x0, 24u * k) << "whole columns";
+    EXPECT_NEAR(static_cast<double>(box.y1 - box.y0), 24 * 1.2 * k, 2.0) << "24 lines stretched to 1.2 rows each";
+    EXPECT_NE(r.err.find("last.png: frame 9, " + std::to_string(pw) + " x " + std::to_string(ph)), std::string::npos) << r.err;
+  }
+}
+
 TEST(HeadlessRunner, HelpPrintsUsageAndRunsNothing) {
   Workplace w;
   auto r = hosttest::run({kRunner, "--help"}, w.io.path(), 20s, w.headless_env());
@@ -290,6 +320,8 @@ bool wait_for_temp_file(const std::string& folder, const std::string& output, st
   }
 }
 
+// The recording is whole, and the exit status says it was cut short (3), unlike a run that
+// reached its end.
 TEST(HeadlessRunner, ASignalEndsTheRunThroughTheProgramsOwnShutdown) {
   // Ctrl-C, kill's default, a closed terminal, Ctrl-\, and the others that end a process.
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
@@ -303,7 +335,7 @@ TEST(HeadlessRunner, ASignalEndsTheRunThroughTheProgramsOwnShutdown) {
     ASSERT_TRUE(c.running()) << c.err();
     c.signal(sig);
     ASSERT_TRUE(c.wait(20s)) << "still running after the signal";
-    EXPECT_EQ(c.status(), 0) << c.err();
+    EXPECT_EQ(c.status(), host::kInterruptedStatus) << c.err();
     hosttest::expect_report(c.out());
     EXPECT_NE(c.err().find("interrupted"), std::string::npos) << c.err();
     hosttest::GifAnimation gif;

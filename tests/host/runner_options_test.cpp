@@ -16,20 +16,23 @@ host::ParseResult parse(std::vector<std::string> args, host::RunnerOptions& o, s
   return host::parse_runner_options(static_cast<int>(args.size()), argv.data(), o, error);
 }
 
-TEST(RunnerOptions, NoOptionsMeanAWindowOfScaleTwoWithoutLimitOrRecording) {
+TEST(RunnerOptions, NoOptionsMeanAWindowThatFitsTheScreenWithoutLimitOrRecording) {
   host::RunnerOptions o;
   std::string error;
   ASSERT_EQ(parse({}, o, error), host::ParseResult::run);
   EXPECT_FALSE(o.headless);
   EXPECT_FALSE(o.records());
   EXPECT_FALSE(o.limited());
-  EXPECT_EQ(o.scale, 2);
+  EXPECT_EQ(o.scale, 0) << "the largest that fits the screen";
+  EXPECT_FALSE(o.fullscreen);
+  EXPECT_EQ(o.record_scale, 0);
 }
 
 TEST(RunnerOptions, ValuesFollowTheOptionOrAnEqualsSign) {
   host::RunnerOptions o;
   std::string error;
-  ASSERT_EQ(parse({"--headless", "--gif", "a.gif", "--png=b.png", "--frames-dir", "out", "--frames=140", "--scale", "3"},
+  ASSERT_EQ(parse({"--headless", "--gif", "a.gif", "--png=b.png", "--frames-dir", "out", "--frames=140", "--scale", "3",
+                   "--fullscreen", "--record-scale=2"},
                   o, error),
             host::ParseResult::run)
       << error;
@@ -39,6 +42,8 @@ TEST(RunnerOptions, ValuesFollowTheOptionOrAnEqualsSign) {
   EXPECT_EQ(o.frames_dir, "out");
   EXPECT_EQ(o.frames, 140u);
   EXPECT_EQ(o.scale, 3);
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(o.record_scale, 2);
   EXPECT_TRUE(o.records());
   EXPECT_TRUE(o.limited());
 
@@ -121,6 +126,9 @@ TEST(RunnerOptions, MistakesAreRefusedWithAOneLineReason) {
       {{"--files", "256"}, "256"},
       {{"--files", "twenty"}, "twenty"},
       {{"--version=1"}, "--version takes no value"},
+      {{"--record-scale", "0"}, "0"},
+      {{"--record-scale", "17"}, "17"},
+      {{"--fullscreen=yes"}, "--fullscreen takes no value"},
       {{"--vers"}, "--vers"},
       {{"--keys", "1:A-"}, "item 1"},                                // a release before any press
       {{"--seconds", "2", "--keys", "1:Up,2:Escape"}, "at 2 s"},     // pressed as the run ends
@@ -164,7 +172,8 @@ TEST(RunnerOptions, WordsAfterTheSeparatorAreTheProgramsEvenWhenTheyLookLikeOpti
 TEST(RunnerOptions, UsageNamesEveryOption) {
   std::string u = host::runner_usage("mxdemo");
   for (const char* opt : {"--headless", "--gif", "--png", "--frames-dir", "--seconds", "--frames", "--scale", "--keys",
-                          "--timeout", "--drive-c", "--files", "--rom-fonts", "--help", "--version", "-- ARGUMENT"})
+                          "--timeout", "--drive-c", "--files", "--rom-fonts", "--fullscreen", "--record-scale", "--help",
+                          "--version", "-- ARGUMENT", "Alt+Enter, F11", "Shift+F12", "Pause"})
     EXPECT_NE(u.find(opt), std::string::npos) << opt;
   EXPECT_EQ(u.rfind("usage: mxdemo", 0), 0u);
 }

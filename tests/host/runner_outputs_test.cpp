@@ -201,7 +201,7 @@ TEST(RunnerOutputs, TwoRunsWithOneOutputEachWriteTheirOwnAndTheLastToFinishHolds
   std::this_thread::sleep_for(300ms);  // the first run records more than the second did
   first.signal(SIGTERM);
   ASSERT_TRUE(first.wait(20s));
-  ASSERT_EQ(first.status(), 0) << first.err();
+  ASSERT_EQ(first.status(), 3) << "cut short by the signal: " << first.err();
   int pictures = gif_pictures(w.work / "c.gif");
   EXPECT_GT(pictures, second_pictures);
   EXPECT_NE(first.err().find("wrote c.gif: " + std::to_string(pictures) + " pictures"), std::string::npos)

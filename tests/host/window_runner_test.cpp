@@ -25,6 +25,28 @@ const std::string kRunner = SQUARE_RUNNER;
 const std::string kDemo = MXDEMO;
 const std::string kIgnoresKeys = IGNORES_KEYS_RUNNER;
 
+// The square of 24 x 24 pixels of a 320 x 200 mode on a 640 x 480 picture: 48 columns of whole
+// pixels, and 57.6 rows: the rows wholly in the square its colour, the `edge` rows above and
+// below it a mix of its red and the black around it (area averaging), nothing else anywhere.
+void expect_square(const Image& shot, uint32_t red, uint32_t edge) {
+  hosttest::Box box;
+  ASSERT_TRUE(hosttest::find_colour(shot, red, box));
+  EXPECT_EQ(box.x1 - box.x0, 48u);
+  EXPECT_GE(box.y1 - box.y0, 56u);
+  EXPECT_LE(box.y1 - box.y0, 58u);
+  EXPECT_EQ(box.count, (box.x1 - box.x0) * (box.y1 - box.y0)) << "the square is not solid";
+  uint32_t others = 0;
+  for (uint32_t y = 0; y < shot.height; ++y)
+    for (uint32_t x = 0; x < shot.width; ++x) {
+      uint32_t c = shot.at(x, y);
+      if (c == 0 || c == red) continue;
+      ++others;
+      bool beside = x >= box.x0 && x < box.x1 && ((y < box.y0 && y + edge >= box.y0) || (y >= box.y1 && y < box.y1 + edge));
+      EXPECT_TRUE(beside && (c & 0x00FFFF) == 0) << "colour " << std::hex << c << std::dec << " at " << x << ", " << y;
+      if (others > 10) return;
+    }
+}
+
 class WindowRunner : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -91,14 +113,7 @@ TEST_F(WindowRunner, TheWindowShowsTheMonitorAndAKeyEndsTheProgramWithItsReport)
   Image shot;
   hosttest::Box box;
   ASSERT_TRUE(wait_for_square(window, shot, box, 10s)) << "the square never showed";
-  // 24 x 24 pixels of a 320 x 200 mode on a 640 x 480 monitor: 48 wide, 57.6 high.
-  EXPECT_EQ(box.x1 - box.x0, 48u);
-  EXPECT_GE(box.y1 - box.y0, 57u);
-  EXPECT_LE(box.y1 - box.y0, 58u);
-  EXPECT_EQ(box.count, (box.x1 - box.x0) * (box.y1 - box.y0)) << "the square is not solid";
-  hosttest::Box black;
-  ASSERT_TRUE(hosttest::find_colour(shot, 0x000000, black));
-  EXPECT_EQ(black.count + box.count, w * h) << "the picture has other colours than the square's and black";
+  expect_square(shot, red, 1);
 
   // It moves: the window shows new frames.
   Image later;
@@ -180,13 +195,9 @@ TEST_F(WindowRunner, SdlsRendererShowsTheSamePictureWhenItIsAskedFor) {
   ASSERT_TRUE(wait_for_square(window, shot, box, 10s));
   EXPECT_EQ(shot.width, 640u);
   EXPECT_EQ(shot.height, 480u);
-  EXPECT_EQ(box.x1 - box.x0, 48u);
-  EXPECT_GE(box.y1 - box.y0, 57u);
-  EXPECT_LE(box.y1 - box.y0, 58u);
-  EXPECT_EQ(box.count, (box.x1 - box.x0) * (box.y1 - box.y0)) << "the square is not solid";
-  hosttest::Box black;
-  ASSERT_TRUE(hosttest::find_colour(shot, 0x000000, black));
-  EXPECT_EQ(black.count + box.count, shot.width * shot.height) << "other colours than the square's and black";
+  // The card's stretch: blocks of whole pixels, then smoothly down to the picture; its mix may
+  // reach a row further.
+  expect_square(shot, red, 2);
   c.signal(SIGTERM);
   ASSERT_TRUE(c.wait(15s));
   EXPECT_EQ(c.status(), 0) << c.err();

@@ -88,7 +88,8 @@ record=(--headless --seconds 600 --gif run.gif --png last.png)
 
 # ---- GNU timeout around a recording, from the process's first milliseconds on -----------------
 # The run lasts seconds on its own; timeout ends it at each moment. Without --preserve-status
-# timeout exits 124 whenever its time ran out; with it, the runner's own status (0: its shutdown).
+# timeout exits 124 whenever its time ran out; with it, the runner's own status (3: its shutdown,
+# the run cut short).
 for moment in 0.001 0.003 0.006 0.01 0.015 0.02 0.03 0.05 0.1 0.2 0.4 0.8; do
   for preserve in "" --preserve-status; do
     dir=$work/timeout-$moment$preserve
@@ -96,7 +97,7 @@ for moment in 0.001 0.003 0.006 0.01 0.015 0.02 0.03 0.05 0.1 0.2 0.4 0.8; do
     (cd "$dir" && timeout $preserve "$moment" "$runner" "${record[@]}" >stdout 2>stderr)
     status=$?
     expected=124 by_signal=124
-    [ -n "$preserve" ] && expected=0 by_signal=143
+    [ -n "$preserve" ] && expected=3 by_signal=143
     judge "timeout $preserve $moment" "$dir" "$status" "$by_signal"
     [ "$status" = "$expected" ] || [ "$status" = "$by_signal" ] || fail "timeout $preserve $moment: status $status"
   done
