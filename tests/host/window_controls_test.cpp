@@ -44,8 +44,13 @@ TEST_F(WindowControls, TheRunnersKeysDoWhatTheySayAndNeverReachTheProgram) {
   unsigned long window = client->wait_for_window("keys-runner", 15s);
   ASSERT_NE(window, 0u) << c.err();
   ASSERT_TRUE(size_becomes(window, 320, 240));
+  // A until the program's key table has it: from then on every key it is given shows.
+  auto until = std::chrono::steady_clock::now() + 15s;
+  while (c.out().find("down 1E") == std::string::npos && std::chrono::steady_clock::now() < until) type(window, {"a"});
+  ASSERT_NE(c.out().find("down 1E"), std::string::npos) << "the program never saw a key";
+  const size_t typed_before = c.out().size();
   Image shot;
-  type(window, {"a", "F12", "shift+F12"});
+  type(window, {"F12", "shift+F12"});
   EXPECT_TRUE(grab_until(window, shot, [](const Image& im) { return count_in_corner(im, kRecordingRed) > 20; }))
       << "no red dot while recording";
   type(window, {"shift+F12"});
@@ -62,9 +67,10 @@ TEST_F(WindowControls, TheRunnersKeysDoWhatTheySayAndNeverReachTheProgram) {
   ASSERT_TRUE(c.wait(15s)) << "Escape did not end the program";
   EXPECT_EQ(c.status(), 0) << c.err();
 
-  // What the program saw: a, the Shift of Shift+F12 twice, the Alt of Alt+Enter, b, Escape.
-  EXPECT_EQ(table_of(c.out()), "down 1E up 1E down 2A up 2A down 2A up 2A down 38 up 38 down 30 up 30 down 01 up 01 ")
-      << c.out();
+  // What the program saw after the A: the Shift of Shift+F12 twice, the Alt of Alt+Enter, b, Escape.
+  std::string table = table_of(c.out().substr(typed_before));
+  if (table.rfind("up 1E ", 0) == 0) table.erase(0, 6);  // the last A's, if it came after
+  EXPECT_EQ(table, "down 2A up 2A down 2A up 2A down 38 up 38 down 30 up 30 down 01 up 01 ") << c.out();
   const std::string& err = c.err();
   EXPECT_NE(err.find("keys-runner: screenshot keys-runner-001.png: 720 x 400, the mode's own pixels"), std::string::npos)
       << err;

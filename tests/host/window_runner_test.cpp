@@ -179,7 +179,7 @@ void expect_ball(const Image& image, double sx, double sy) {
   ASSERT_LT(x0, x1) << "no ball";
   EXPECT_NEAR(x1 - x0, 32 * sx, 2 * sx);
   EXPECT_GE(y1 - y0, 13 * sy - 1);
-  EXPECT_LE(y1 - y0, 32 * sy + 1);
+  EXPECT_LE(y1 - y0, 32 * sy + 2);  // and a row of the mix at either edge where the stretch averages
 }
 
 TEST_F(WindowRunner, SdlsRendererShowsTheSamePictureWhenItIsAskedFor) {
