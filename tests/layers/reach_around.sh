@@ -11,28 +11,40 @@ probes=$2
 unset MAKEFLAGS MFLAGS MAKELEVEL
 
 # layer | kind (include: a source of the layer; call: an object of its link check) | source |
-# outcome: "builds", or the text of the failure the build must give.
+# outcome: "builds", "missing HEADER" (the compiler finds no such header) or "undefined SYMBOL"
+# (the link finds no such symbol), in the words of GCC or clang and of ld or lld.
 fill='extern "C" void mx_fill_rect(short, short, short, short, unsigned short, unsigned short);
 void reach() { mx_fill_rect(0, 0, 1, 1, 0, 0); }'
 cases=(
   "vsync|include|#include \"vsync/vsync.h\"
 #include \"platform/hw.h\"|builds"
-  "vsync|include|#include \"display/display.h\"|display/display.h: No such file"
-  "keyboard|include|#include \"vsync/vsync.h\"|vsync/vsync.h: No such file"
+  "vsync|include|#include \"display/display.h\"|missing display/display.h"
+  "keyboard|include|#include \"vsync/vsync.h\"|missing vsync/vsync.h"
   "draw|include|#include \"display/display_state.h\"|builds"
-  "draw|include|#include \"palette/palette.h\"|palette/palette.h: No such file"
-  "draw|include|#include \"platform/sim/machine.h\"|platform/sim/machine.h: No such file"
+  "draw|include|#include \"palette/palette.h\"|missing palette/palette.h"
+  "draw|include|#include \"platform/sim/machine.h\"|missing platform/sim/machine.h"
   "image|include|#include \"draw/linear_rows.h\"
 #include \"display/page_offset.h\"
 #include \"vsync/vsync.h\"|builds"
-  "text|include|#include \"image/image.h\"|image/image.h: No such file"
-  "sim|include|#include \"display/display_state.h\"|display/display_state.h: No such file"
+  "text|include|#include \"image/image.h\"|missing image/image.h"
+  "sim|include|#include \"display/display_state.h\"|missing display/display_state.h"
   "text|call|$fill|builds"
-  "display|call|$fill|undefined reference to \`mx_fill_rect'"
-  "palette|call|$fill|undefined reference to \`mx_fill_rect'"
+  "display|call|$fill|undefined mx_fill_rect"
+  "palette|call|$fill|undefined mx_fill_rect"
   "sim|call|extern int display_state;
-int reach() { return display_state; }|undefined reference to \`display_state'"
+int reach() { return display_state; }|undefined display_state"
 )
+
+# Whether the build's output (standard input) gives the failure an outcome names.
+refused_as() {
+  local what=${1#* } output
+  output=$(cat)
+  case $1 in
+    missing\ *) grep -qF -e "$what: No such file" -e "'$what' file not found" <<<"$output" ;;
+    undefined\ *) grep -qF -e "undefined reference to \`$what'" -e "undefined symbol: $what" <<<"$output" ;;
+    *) return 1 ;;
+  esac
+}
 
 failures=0
 for c in "${cases[@]}"; do
@@ -53,7 +65,7 @@ for c in "${cases[@]}"; do
   elif [ $status -eq 0 ]; then
     echo "FAIL $what: built, though it reaches outside what $layer may use"
     failures=$((failures + 1))
-  elif ! grep -qF -- "$outcome" <<<"$output"; then
+  elif ! refused_as "$outcome" <<<"$output"; then
     echo "FAIL $what: failed, but not with \"$outcome\":"
     grep -E 'error|undefined' <<<"$output" | head -5
     failures=$((failures + 1))
