@@ -61,6 +61,11 @@ uint16_t mx_read_image(ImageFile* image, int16_t x, int16_t y, uint16_t page, ui
 // Closes the file of an image that will not be read; nothing when it is closed already.
 void mx_close_image(ImageFile* image);
 
+// A one-line reason for a result of the image routines, to print: "done" for MX_IMAGE_OK, and
+// "not an image result" for a number that is none of them. The text is the library's own and
+// lasts for the whole run.
+const char* mx_image_error_text(uint16_t result);
+
 // mx_open_image, then mx_read_image into the page's layout at (x, y) (display_state's logical
 // width and max_height); when it succeeds the file's colours go to `palette` (768 bytes, entry i
 // at 3 * i; entries the file does not give are left as they were) unless it is null. The DAC is not touched: load

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   const char* path = argc > 1 ? argv[1] : "PICTURE.PLI";
   uint16_t result = mx_open_image(&image, path); /* its header and colours; the pixels wait */
   if (result != MX_IMAGE_OK) {
-    printf("picture: %s cannot be shown (image result %u)\n", path, (unsigned)result);
+    printf("picture: %s cannot be shown: %s\n", path, mx_image_error_text(result));
     return 1;
   }
   mx_set_mode(0, 320);                  /* 320 x 200 pixels, page at offset 0 */
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   result = mx_read_image(&image, x, y, 0, display_state.logical_width, (uint16_t)display_state.max_height);
   if (result != MX_IMAGE_OK) {
     mx_set_text_mode();
-    printf("picture: %s cannot be shown (image result %u)\n", path, (unsigned)result);
+    printf("picture: %s cannot be shown: %s\n", path, mx_image_error_text(result));
     return 1;
   }
 

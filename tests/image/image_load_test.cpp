@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "image/image.h"
@@ -278,6 +279,28 @@ TEST_F(ImageTest, ImagesLargerThanTheTargetAreRefusedBeforeAnythingIsWritten) {
   ImageFile image;
   EXPECT_EQ(mx_open_image(&image, (dir_ + "/NO-SUCH.PCX").c_str()), MX_IMAGE_CANNOT_OPEN);
   EXPECT_EQ(image.file, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Every result has a reason of its own to print; a number that is no result says so.
+TEST(ImageErrorText, EveryResultHasItsOwnLine) {
+  const uint16_t results[] = {MX_IMAGE_OK,     MX_IMAGE_CANNOT_OPEN, MX_IMAGE_UNKNOWN_FORMAT, MX_IMAGE_BAD_HEADER,
+                              MX_IMAGE_TRUNCATED, MX_IMAGE_TOO_LARGE, MX_IMAGE_BAD_RUN,       MX_IMAGE_NOT_OPEN};
+  const std::string unknown = mx_image_error_text(8);
+  std::set<std::string> seen;
+  for (uint16_t r : results) {
+    ASSERT_NE(mx_image_error_text(r), nullptr) << r;
+    const std::string text = mx_image_error_text(r);
+    EXPECT_FALSE(text.empty()) << r;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << r;
+    EXPECT_NE(text, unknown) << r;
+    EXPECT_TRUE(seen.insert(text).second) << r << ": \"" << text << "\" twice";
+  }
+  EXPECT_EQ(mx_image_error_text(0xFFFF), unknown);
+  EXPECT_EQ(std::string(mx_image_error_text(MX_IMAGE_CANNOT_OPEN)), "the file does not exist or cannot be read");
 }
 
 }  // namespace

@@ -374,4 +374,51 @@ TEST_F(MximgTest, PicturesTooLargeForTheOutputAreRefusedFromTheirHeader) {
   EXPECT_LT(palette.peak_kib, 100 * 1024) << "KiB resident";
 }
 
+// A picture larger than every mode's screen is written with a warning; C source whose picture
+// data would leave a tiny-model DOS program no room is refused, saying what to do instead,
+// unless --large asks for it.
+TEST_F(MximgTest, SizesThatAProgramCannotUseAreWarnedOfOrRefused) {
+  auto picture = [&](const std::string& name, uint32_t w, uint32_t h) {
+    std::vector<uint8_t> indices(size_t(w) * h);
+    for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i % 2);
+    EXPECT_TRUE(write_indexed_png(dir_ / name, w, h, indices, {0x000000, 0xFFFFFF}));
+    return dir_ / name;
+  };
+  const std::string warning = "larger than the screen of any mode (at most 376 x 564)";
+  struct Size {
+    uint32_t w, h;
+    bool warned;
+  };
+  for (const Size& size : {Size{400, 300, true}, Size{377, 10, true}, Size{10, 565, true}, Size{376, 564, false}}) {
+    SCOPED_TRACE(::testing::Message() << size.w << " x " << size.h);
+    const auto r = mximg({picture("wide.png", size.w, size.h), dir_ / "WIDE.PLI"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find(warning) != std::string::npos, size.warned) << r.err;
+    ImageFile image;
+    EXPECT_EQ(mx_open_image(&image, (dir_ / "WIDE.PLI").c_str()), MX_IMAGE_OK) << "written all the same";
+    mx_close_image(&image);
+  }
+
+  // 2 + 180 x 182 bytes of bitmap and 6 of palette: 32,768, the most; a line more is refused.
+  const auto fits = mximg({picture("edge.png", 180, 182), dir_ / "edge.c"});
+  EXPECT_EQ(fits.status, 0) << fits.err;
+  const auto over = mximg({picture("over.png", 180, 183), dir_ / "over.c"});
+  EXPECT_EQ(over.status, 1);
+  for (const char* says : {"32948 bytes of picture data, more than a tiny-model DOS program can hold", "NAME.PLI",
+                           "mx_load_image", "--large"})
+    EXPECT_NE(over.err.find(says), std::string::npos) << says << " in " << over.err;
+  EXPECT_FALSE(hosttest::file_exists(dir_ / "over.c"));
+  EXPECT_FALSE(hosttest::file_exists(dir_ / "over.h"));
+  const auto sheet = mximg({"--sheet", "60x61", "--phases", "4", picture("sheet.png", 180, 61), dir_ / "sheet.c"});
+  EXPECT_EQ(sheet.status, 1) << "3 frames at 4 phases: 3 x (4 x 2 + 4 x (15 + 16 + 16 + 16) x 61) + 6 bytes";
+  EXPECT_NE(sheet.err.find("46146 bytes of picture data"), std::string::npos) << sheet.err;
+
+  const auto forced = mximg({"--large", picture("full.png", 320, 200), dir_ / "full.c"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_TRUE(hosttest::file_exists(dir_ / "full.c"));
+  const auto misplaced = mximg({"--large", picture("full.png", 320, 200), dir_ / "FULL.PLI"});
+  EXPECT_EQ(misplaced.status, 2);
+  EXPECT_NE(misplaced.err.find("--large is for C source"), std::string::npos) << misplaced.err;
+}
+
 }  // namespace

@@ -149,7 +149,7 @@ if step "configuring the picture example against the package" "$work/picture-con
   [ -f "$work/picture-frames/picture.png" ] && cp "$work/picture-frames/picture.png" "$keep/picture.png"
   status=0
   out=$(cd "$picture" && build/picture --headless --frames 5 --png "$work/none.png" -- NO-SUCH.PLI 2>/dev/null) || status=$?
-  [ "$status" = 1 ] && [ "$out" = "picture: NO-SUCH.PLI cannot be shown (image result 1)" ] &&
+  [ "$status" = 1 ] && [ "$out" = "picture: NO-SUCH.PLI cannot be shown: the file does not exist or cannot be read" ] &&
     pass "picture refuses a file that is not there: exit status 1, \"$out\"" ||
     fail "picture with no file: exit status $status, output \"$out\""
 fi

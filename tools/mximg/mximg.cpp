@@ -31,6 +31,11 @@ constexpr uint32_t kLayoutWidth = 65532;         // the widest layout mx_read_im
 constexpr uint32_t kBitmapWidth = 4 * 255;       // a PlanarBitmap: at most 255 columns
 constexpr uint32_t kBitmapHeight = 255;          //   and 255 lines
 constexpr uint32_t kComponentsPerLine = 16;      // bytes a line of C source
+constexpr uint32_t kWidestScreen = 376;          // the largest screen of the fourteen modes:
+constexpr uint32_t kTallestScreen = 564;         //   376 pixels wide (4, 10, 11), 564 lines (11)
+// The most picture data C source may hold: a tiny-model DOS program has one 64 KB segment for
+// its code, data and stack, and the library and the program's own code want the rest.
+constexpr uint32_t kTinyModelPicture = 32768;
 
 const char kUsage[] =
     "usage: mximg [--palette FILE | --colours N] [--first N] [--name NAME]\n"
@@ -52,6 +57,8 @@ const char kUsage[] =
     "  --phases 1|4    each frame as one bitmap, or as four, one for each x mod 4 (default 1)\n"
     "  --compiled      each frame also as a compiled sprite: code storing its opaque pixels\n"
     "                  (the sheet options make a sheet of the whole picture without --sheet)\n"
+    "  --large         write C source even when its picture data (more than 32768 bytes) leaves\n"
+    "                  a tiny-model DOS program no room: for the virtual PC and the web page only\n"
     "  --help          this text\n"
     "  --version       the version of mx this mximg is\n";
 
@@ -243,13 +250,22 @@ void c_sources(const std::string& name, const std::string& input, uint32_t w, ui
   source += "};\n" + guard_close;
 }
 
+// The bytes of the bitmaps C source would hold: one PlanarBitmap, or a sheet's frames at each
+// phase (sheet_source.cpp lays them out so).
+uint32_t picture_bytes(uint32_t w, uint32_t h, const mximg::SheetRequest* sheet) {
+  if (sheet == nullptr) return 2 + 4 * ((w + 3) / 4) * h;
+  uint32_t frame = 0;
+  for (unsigned phase = 0; phase < sheet->phases; ++phase) frame += 2 + 4 * ((phase + sheet->cell_width + 3) / 4) * sheet->cell_height;
+  return sheet->frames * frame;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string palette_path, name;
   unsigned most_colours = 0;
   mximg::SheetRequest sheet;
-  bool sheet_asked = false, cells_given = false;
+  bool sheet_asked = false, cells_given = false, large = false;
   int first = -1;
   static const option options[] = {{"palette", required_argument, nullptr, 'p'},
                                    {"colours", required_argument, nullptr, 'c'},
@@ -260,6 +276,7 @@ int main(int argc, char** argv) {
                                    {"frames", required_argument, nullptr, 'F'},
                                    {"phases", required_argument, nullptr, 'P'},
                                    {"compiled", no_argument, nullptr, 'C'},
+                                   {"large", no_argument, nullptr, 'L'},
                                    {"help", no_argument, nullptr, 'h'},
                                    {"version", no_argument, nullptr, 'V'},
                                    {nullptr, 0, nullptr, 0}};
@@ -322,6 +339,7 @@ int main(int argc, char** argv) {
         sheet.compiled = true;
         sheet_asked = true;
         break;
+      case 'L': large = true; break;
       case 'h': std::fputs(kUsage, stdout); return 0;
       case 'V': std::fputs(host::version_line("mximg").c_str(), stdout); return 0;
       case ':': return usage_error(std::string(argv[optind - 1]) + " needs a value");
@@ -345,11 +363,15 @@ int main(int argc, char** argv) {
   if (name.empty()) name = symbol_from(output);
   if (sheet_asked && !c_source) return usage_error("--sheet, --frames, --phases and --compiled write C source: OUTPUT.c");
   if (sheet.frames != 0 && !cells_given) return usage_error("--frames wants --sheet: the size of a cell");
+  if (large && !c_source) return usage_error("--large is for C source: OUTPUT.c");
 
   PngImage png;
   std::string error;
   if (!mximg::read_png(input, png, c_source ? bitmap_fit : planar_file_fit, error)) return fail(input + ": " + error);
   const uint32_t w = png.width, h = png.height;
+  if (w > kWidestScreen || h > kTallestScreen)
+    std::fprintf(stderr, "mximg: warning: %s: %u x %u pixels, larger than the screen of any mode (at most %u x %u): "
+                 "a program shows only part of it at a time\n", input.c_str(), w, h, kWidestScreen, kTallestScreen);
 
   if (sheet_asked) {
     if (!cells_given) {
@@ -404,6 +426,16 @@ int main(int argc, char** argv) {
         return fail("--colours 1 leaves no colour for the opaque pixels beside the transparent colour 0");
       image = mximg::quantise(colours, transparent, most, from);
     }
+  }
+
+  if (c_source && !large) {
+    const uint32_t bytes = picture_bytes(w, h, sheet_asked ? &sheet : nullptr) + 3 * static_cast<uint32_t>(image.palette.size());
+    if (bytes > kTinyModelPicture)
+      return fail(output + ": " + std::to_string(w) + " x " + std::to_string(h) + " pixels make " + std::to_string(bytes) +
+                  " bytes of picture data, more than a tiny-model DOS program can hold beside its code (" +
+                  std::to_string(kTinyModelPicture) + "; code, data and stack share one 64 KB segment): write a planar image "
+                  "file instead (mximg " + input + " NAME.PLI) and stream it into display memory with mx_load_image, or give "
+                  "--large to write the C source all the same");
   }
 
   if (!c_source) {
