@@ -83,6 +83,13 @@ endfunction()
 
 function(_mx_program_web name sources libraries)
   _mx_web_page(${name} DIR ${MX_WEB_PAGES_DIR} SOURCES ${sources} LIBRARIES ${libraries})
+  # Its DATA files in its drive C:, embedded in the page's script at the link, so that the page
+  # still opens from the file system (it may fetch nothing beside it).
+  foreach(file ${MX_PROGRAM_DATA})
+    get_filename_component(file_name ${file} NAME)
+    target_link_options(${name} PRIVATE "SHELL:--embed-file \"${file}@/C/${file_name}\"")
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${file})
+  endforeach()
   set_property(GLOBAL APPEND PROPERTY MX_WEB_PAGES ${name})
 endfunction()
 

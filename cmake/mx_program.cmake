@@ -1,10 +1,19 @@
 # mx_add_program(NAME SOURCES source... [LIBRARIES library...] [PLATFORMS platform...]
-#                [KEYS "KEYS: what they do"...] [DESCRIPTION "one line"] [PICTURE file.png])
+#                [KEYS "KEYS: what they do"...] [DESCRIPTION "one line"] [PICTURE file.png]
+#                [DATA file...])
 #
 # Builds one program, an ordinary C or C++ `main`, for each platform it names (all by default).
 # KEYS are the keys the program takes, one "KEYS: what they do" each: the runner's --help and the
 # web page list them. DESCRIPTION and PICTURE (a PNG, relative to the calling folder) are what
-# the web pages' index shows of the program.
+# the web pages' index shows of the program. DATA are files the program opens on its drive C:
+# (relative to the calling folder; each name a DOS name, as the program opens it on DOS): they
+# travel with it to every platform, beside the host program (its drive C: when it is run from
+# its build folder), beside NAME.COM, and into the page's drive C:.
+#
+# Where the program is built for DOS, its name must be one DOS takes (1 to 8 letters, digits,
+# _ or -), and the host build compiles its sources once more against the DOS C library's headers:
+# a function or header DOS does not have is named there, as an error when the DOS form is built
+# here, as a warning otherwise.
 #   host  the executable NAME, which runs the program on the virtual PC (the runner's options,
 #         then the program's own arguments after --), in the calling folder's build folder;
 #   dos   NAME.COM (NAME in upper case, at most 8 characters), a tiny-model DOS program, in the
@@ -20,8 +29,9 @@
 #   _mx_platform_<name>_available(RESULT)     whether its toolchain works here (from the host build)
 #   _mx_platform_<name>_toolchain(RESULT)     its CMake toolchain file
 #   _mx_program_<name>(NAME SOURCES LIBRARIES)  the program's targets, inside its own build
-#                                             (MX_PROGRAM_KEYS, MX_PROGRAM_DESCRIPTION and
-#                                             MX_PROGRAM_PICTURE hold the rest of the call)
+#                                             (MX_PROGRAM_KEYS, MX_PROGRAM_DESCRIPTION,
+#                                             MX_PROGRAM_PICTURE and MX_PROGRAM_DATA, the DATA
+#                                             files' full paths, hold the rest of the call)
 # and appends its name to MX_PROGRAM_PLATFORMS; MX_<NAME> (AUTO, ON or OFF) chooses whether it is
 # built. MX_PLATFORM names the platform a build compiles for (host unless a toolchain file says).
 # The sub-builds get mx_DIR, CMAKE_PREFIX_PATH and the variables MX_FORWARDED_VARIABLES names.
@@ -66,10 +76,53 @@ function(_mx_program_keys_source name result)
   set(${result} ${file} PARENT_SCOPE)
 endfunction()
 
+# The program's DATA files copied into `folder` by the target NAME_data, which NAME waits for:
+# copied again when one changes.
+function(_mx_program_data name folder)
+  if(NOT MX_PROGRAM_DATA)
+    return()
+  endif()
+  set(copies "")
+  set(others "")
+  foreach(file ${MX_PROGRAM_DATA})
+    get_filename_component(file_name ${file} NAME)
+    # Two programs of one folder may share a file; two files of one name cannot share it.
+    get_property(copier GLOBAL PROPERTY "_MX_DATA_${folder}/${file_name}")
+    if(copier)
+      list(GET copier 0 source)
+      list(GET copier 1 other)
+      if(NOT source STREQUAL file)
+        message(FATAL_ERROR "mx_add_program(${name}): DATA ${file}: ${other} puts ${source} in ${folder} under that name already")
+      endif()
+      list(APPEND others ${other}_data)
+      continue()
+    endif()
+    set_property(GLOBAL PROPERTY "_MX_DATA_${folder}/${file_name}" "${file};${name}")
+    add_custom_command(OUTPUT ${folder}/${file_name}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+      COMMAND ${CMAKE_COMMAND} -E copy ${file} ${folder}/${file_name}
+      DEPENDS ${file}
+      COMMENT "${name}: ${file_name} beside the program"
+      VERBATIM)
+    list(APPEND copies ${folder}/${file_name})
+  endforeach()
+  add_custom_target(${name}_data ALL DEPENDS ${copies})
+  if(others)
+    add_dependencies(${name}_data ${others})
+  endif()
+  add_dependencies(${name} ${name}_data)
+endfunction()
+
 function(_mx_program_host name sources libraries)
   _mx_program_keys_source(${name} keys)
   add_executable(${name} ${sources} ${keys})
   target_link_libraries(${name} PRIVATE ${libraries} mx::main)
+  # Where the executable goes, its drive C: when it is run from there.
+  get_target_property(folder ${name} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT folder)
+    set(folder ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  _mx_program_data(${name} ${folder})
 endfunction()
 
 # The sub-build for `platform`, made once: this project again, with that platform's toolchain.
@@ -128,7 +181,7 @@ function(_mx_platform_build platform result)
 endfunction()
 
 function(mx_add_program name)
-  cmake_parse_arguments(P "" "DESCRIPTION;PICTURE" "SOURCES;LIBRARIES;PLATFORMS;KEYS" ${ARGN})
+  cmake_parse_arguments(P "" "DESCRIPTION;PICTURE" "SOURCES;LIBRARIES;PLATFORMS;KEYS;DATA" ${ARGN})
   if(P_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "mx_add_program(${name}): unexpected arguments ${P_UNPARSED_ARGUMENTS}")
   endif()
@@ -143,6 +196,9 @@ function(mx_add_program name)
       message(FATAL_ERROR "mx_add_program(${name}): unknown platform '${platform}' (known: ${MX_PROGRAM_PLATFORMS})")
     endif()
   endforeach()
+  if("dos" IN_LIST P_PLATFORMS)
+    _mx_dos_program_name(${name})
+  endif()
   set(sources ${P_SOURCES})  # relative to the calling folder, as add_executable takes them
   set(MX_PROGRAM_KEYS "${P_KEYS}")
   set(MX_PROGRAM_DESCRIPTION "${P_DESCRIPTION}")
@@ -153,6 +209,27 @@ function(mx_add_program name)
       message(FATAL_ERROR "mx_add_program(${name}): no PICTURE ${MX_PROGRAM_PICTURE}")
     endif()
   endif()
+  set(MX_PROGRAM_DATA "")
+  set(data_names "")
+  foreach(file ${P_DATA})
+    get_filename_component(path "${file}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_filename_component(file_name "${path}" NAME)
+    if(NOT EXISTS "${path}" OR IS_DIRECTORY "${path}")
+      message(FATAL_ERROR "mx_add_program(${name}): no DATA file ${path}")
+    endif()
+    _mx_dos_file_name("${file_name}" ok)
+    if(NOT ok)
+      message(FATAL_ERROR "mx_add_program(${name}): DATA ${file}: \"${file_name}\" is not a name DOS takes, and the program "
+                          "opens its files by their DOS names everywhere: a name of 1 to 8 characters, then an extension "
+                          "of at most 3 after a dot, of letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~")
+    endif()
+    string(TOUPPER "${file_name}" upper)
+    if(upper IN_LIST data_names)
+      message(FATAL_ERROR "mx_add_program(${name}): DATA ${file}: a second file named ${file_name} (drive C: holds one of each name)")
+    endif()
+    list(APPEND data_names ${upper})
+    list(APPEND MX_PROGRAM_DATA ${path})
+  endforeach()
 
   if(MX_PLATFORM STREQUAL "host")
     foreach(platform ${P_PLATFORMS})
@@ -162,6 +239,10 @@ function(mx_add_program name)
         _mx_platform_build(${platform} built)
       endif()
     endforeach()
+    if("dos" IN_LIST P_PLATFORMS)
+      _mx_platform_build(dos built)
+      _mx_dos_source_check(${name} "${sources}" "${P_LIBRARIES}" ${built})
+    endif()
   elseif(MX_PLATFORM IN_LIST P_PLATFORMS)
     cmake_language(CALL _mx_program_${MX_PLATFORM} ${name} "${sources}" "${P_LIBRARIES}")
   endif()

@@ -135,8 +135,9 @@ int run_web_program(int (*program)(int, char**), int argc, char** argv) {
   sim::Machine& m = sim::machine();
   m.reset();
   m.set_stdout_echo(true);  // the host's standard output is the page's text area
-  // Drive C: is a folder of the page's memory, empty when the page opens: a program finds no
-  // files there but those it writes itself, and they last as long as the page.
+  // Drive C: is a folder of the page's memory holding the program's DATA files, embedded in its
+  // script at the link (mx_add_program): a program finds those and what it writes itself, which
+  // lasts as long as the page.
   std::string error;
   mkdir(kDriveC, 0755);
   if (!m.drive().set_root(kDriveC, error)) std::fprintf(stderr, "drive C: %s\n", error.c_str());

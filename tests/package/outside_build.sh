@@ -7,12 +7,17 @@
 #  4. both host programs run headless: the line they print, the same PNG of what they drew;
 #  5. HELLO.COM in DOSBox (under Xvfb): its screenshot the virtual PC's PNG pixel for pixel (the
 #     virtual PC given DOSBox's glyphs), then a key: the same line, exit code 0, the vectors back;
-#  6. examples/picture the same way, showing a picture mximg made from a PNG (PICTURE.PLI), on
-#     the virtual PC and as PICTURE.COM in DOSBox; and its refusal of a file that is not there;
-#  7. where the package has the web build, the page web/pages/hello.html in headless Chromium,
-#     checked as the tree's own page is (tests/web/check_pages.js);
+#  6. examples/picture the same way, showing a picture mximg made from a PNG (PICTURE.PLI, its
+#     DATA, copied beside the programs), on the virtual PC from its build folder and as
+#     PICTURE.COM in DOSBox; and its refusal of a file that is not there;
+#  7. where the package has the web build, the pages of hello and of the picture (with its
+#     picture: its DATA in the page) in headless Chromium, checked as the tree's own pages are
+#     (tests/web/check_pages.js);
 #  8. examples/game, its sprite sheets made by the installed mximg from its PNGs (the same C as
-#     the tree keeps), built for the virtual PC and DOS, run headless: its report line.
+#     the tree keeps), built for the virtual PC and DOS, run headless: its report line;
+#  9. what DOS cannot take refused where the user sees it: a program's name or a DATA file's
+#     name when configuring (with the rule), a function the DOS C library lacks when building
+#     (named with the program), and a long name left alone when the program is not for DOS.
 # The pictures stay in KEEP_DIR (default HOST_BUILD_DIR/hello-check): hello.png and picture.png,
 # the virtual PC's, and dosbox.png and picture-dosbox.png, DOSBox's screenshots.
 #   outside_build.sh HOST_BUILD_DIR [KEEP_DIR]
@@ -133,40 +138,51 @@ if [ -f "$project/build/dos/HELLO.COM" ] && [ -f "$work/frames/hello.png" ]; the
 fi
 
 # ---- 6. The picture example: built outside the tree, its picture from mximg ---------------------
+# PICTURE.PLI is the example's DATA: made again here by the installed mximg, it must reach the
+# host program's build folder, beside PICTURE.COM and into the page, and the program finds it
+# there on its drive C:.
 picture=$work/picture
 cp -r "$root/examples/picture" "$picture"
 rm -rf "$picture/build"
 picture_line="picture: 48 x 32 pixels from PICTURE.PLI"
-if step "configuring the picture example against the package" "$work/picture-configure.log" \
+if step "the installed mximg: sunset.png to PICTURE.PLI" "$work/picture-mximg.log" "$prefix/bin/mximg" "$root/tests/image/data/sunset.png" "$picture/PICTURE.PLI" &&
+  step "configuring the picture example against the package" "$work/picture-configure.log" \
     cmake -S "$picture" -B "$picture/build" -DCMAKE_PREFIX_PATH="$prefix" &&
-  step "building the picture example" "$work/picture-build.log" cmake --build "$picture/build" &&
-  step "the installed mximg: sunset.png to PICTURE.PLI" "$work/picture-mximg.log" "$prefix/bin/mximg" "$root/tests/image/data/sunset.png" "$picture/PICTURE.PLI"; then
+  step "building the picture example" "$work/picture-build.log" cmake --build "$picture/build"; then
+  cmp -s "$picture/PICTURE.PLI" "$root/examples/picture/PICTURE.PLI" &&
+    pass "the installed mximg wrote PICTURE.PLI as the example keeps it" || fail "the installed mximg's PICTURE.PLI differs from the example's"
+  for copy in build/PICTURE.PLI build/dos/PICTURE.PLI; do
+    cmp -s "$picture/$copy" "$picture/PICTURE.PLI" && pass "DATA: $copy beside the program" || fail "DATA: no $copy"
+  done
   mkdir -p "$work/picture-frames"
-  out=$(cd "$picture" && build/picture --headless --frames 60 --png "$work/picture-frames/picture.png" "${font_option[@]}" 2>"$work/run.err") &&
+  out=$(cd "$picture/build" && ./picture --headless --frames 60 --png "$work/picture-frames/picture.png" "${font_option[@]}" 2>"$work/run.err") &&
     [ "$out" = "$picture_line" ] && [ -s "$work/picture-frames/picture.png" ] &&
-    pass "picture headless: exit status 0, \"$out\", $(png_size "$work/picture-frames/picture.png") picture" ||
+    pass "picture headless from its build folder: exit status 0, \"$out\", $(png_size "$work/picture-frames/picture.png") picture" ||
     fail "picture headless: output \"$out\", $(tail -1 "$work/run.err")"
   [ -f "$work/picture-frames/picture.png" ] && cp "$work/picture-frames/picture.png" "$keep/picture.png"
   status=0
-  out=$(cd "$picture" && build/picture --headless --frames 5 --png "$work/none.png" -- NO-SUCH.PLI 2>/dev/null) || status=$?
+  out=$(cd "$picture/build" && ./picture --headless --frames 5 --png "$work/none.png" -- NO-SUCH.PLI 2>/dev/null) || status=$?
   [ "$status" = 1 ] && [ "$out" = "picture: NO-SUCH.PLI cannot be shown: the file does not exist or cannot be read" ] &&
     pass "picture refuses a file that is not there: exit status 1, \"$out\"" ||
     fail "picture with no file: exit status $status, output \"$out\""
 fi
 if [ -f "$picture/build/dos/PICTURE.COM" ] && [ -f "$work/picture-frames/picture.png" ]; then
   dosbox_against_frames picture "$picture/build/dos/PICTURE.COM" "$work/picture-frames" "$keep/picture-dosbox.png" \
-    "$picture_line" "$picture/PICTURE.PLI"
+    "$picture_line" "$picture/build/dos/PICTURE.PLI"
 fi
 
-# ---- 7. The page, in headless Chromium -----------------------------------------------------------
-if [ -f "$project/build/web/pages/hello.html" ]; then
-  if node "$root/tests/web/check_pages.js" "$project/build/web" hello >"$work/page.log" 2>&1; then
+# ---- 7. The pages, in headless Chromium ----------------------------------------------------------
+# The picture's page has its picture: its DATA embedded in the page, the page's drive C:.
+for page in "$project/build/web:hello" "$picture/build/web:picture"; do
+  dir=${page%:*} name=${page##*:}
+  [ -f "$dir/pages/$name.html" ] || continue
+  if node "$root/tests/web/check_pages.js" "$dir" "$name" >"$work/page.log" 2>&1; then
     pass "the page: $(head -1 "$work/page.log")"
   else
-    fail "the page (the last lines of $work/page.log:)"
+    fail "the page $name (the last lines of $work/page.log:)"
     tail -5 "$work/page.log" | sed 's/^/      /'
   fi
-fi
+done
 
 # ---- 8. The game: its sprite sheets made by the installed mximg, built outside the tree ---------
 # (for the virtual PC and DOS; its page and its DOSBox run are checked in the tree)
@@ -189,6 +205,59 @@ if step "the installed mximg: the game's sprite sheets" "$work/game-mximg.log" s
   out=$(cd "$game" && build/game --headless --seconds 2 2>"$work/run.err") || status=$?
   [ "$status" = 0 ] && [[ $out =~ ^[0-9]+\ frames\ in\ [0-9]+\ retraces,\ 70\ retraces\ a\ second$ ]] &&
     pass "game headless: exit status 0, \"$out\"" || fail "game headless: exit status $status, output \"$out\", $(tail -1 "$work/run.err")"
+fi
+
+# ---- 9. What DOS cannot take, refused where the user sees it ------------------------------------
+# A program's name and its DATA files' names, when configuring, with the rule; a function the
+# DOS C library lacks, when building, named with the program, before the DOS build would fail
+# to link it.
+refusal() {  # what log pattern... -- command...: the command fails and its output says each pattern
+  local what=$1 log=$2 patterns=()
+  shift 2
+  while [ "$1" != -- ]; do patterns+=("$1"); shift; done
+  shift
+  if "$@" >"$log" 2>&1; then
+    fail "$what: not refused"
+    return
+  fi
+  local p
+  for p in "${patterns[@]}"; do
+    if ! grep -qF -- "$p" "$log"; then
+      fail "$what: refused, but without \"$p\" (the last lines of $log:)"
+      tail -5 "$log" | sed 's/^/      /'
+      return
+    fi
+  done
+  pass "$what: refused, \"$(grep -F -- "${patterns[0]}" "$log" | head -1 | sed 's/^CMake Error[^:]*: *//; s/^ *//')\""
+}
+refused=$work/refused
+mkdir -p "$refused"
+printf '#include <stdio.h>\nint main(void) { int n = 0; scanf("%%d", &n); return n; }\n' > "$refused/scanner.c"
+printf 'int main(void) { return 0; }\n' > "$refused/plain.c"
+printf 'level\n' > "$refused/LEVEL1.TXT"
+printf 'level\n' > "$refused/levels-long.txt"
+configure_project() {  # folder call...: a project of one program, configured against the package
+  local dir=$1
+  shift
+  mkdir -p "$dir"
+  printf 'cmake_minimum_required(VERSION 3.20)\nproject(refused C)\nfind_package(mx REQUIRED)\n%s\n' "$*" > "$dir/CMakeLists.txt"
+  cp "$refused"/*.c "$refused"/*.txt "$refused"/*.TXT "$dir/"
+  cmake -S "$dir" -B "$dir/build" -DCMAKE_PREFIX_PATH="$prefix" -DMX_WEB=OFF
+}
+refusal "a program name of 9 characters" "$work/refused-name.log" "mx_add_program(longname1)" "1 to 8" "PLATFORMS host web" -- \
+  configure_project "$refused/name" "mx_add_program(longname1 SOURCES plain.c)"
+refusal "a program name DOS cannot take" "$work/refused-dot.log" "mx_add_program(a.b)" "1 to 8" -- \
+  configure_project "$refused/dot" "mx_add_program(a.b SOURCES plain.c)"
+refusal "a DATA file of a long name" "$work/refused-data.log" "levels-long.txt" "1 to 8 characters" -- \
+  configure_project "$refused/data" "mx_add_program(levels SOURCES plain.c DATA LEVEL1.TXT levels-long.txt)"
+if step "configuring a program that calls scanf" "$work/scanner-configure.log" \
+    configure_project "$refused/scanner" "mx_add_program(scanner SOURCES scanner.c)"; then
+  refusal "a function the DOS C library lacks" "$work/refused-scanf.log" "scanner for DOS: the DOS C library has no scanf()" \
+    "scanner.c:2" -- cmake --build "$refused/scanner/build"
+fi
+if step "the same name for the virtual PC alone" "$work/refused-host.log" \
+    configure_project "$refused/host-only" "mx_add_program(longname1 SOURCES plain.c PLATFORMS host)"; then
+  pass "a name of 9 characters for a program not built for DOS: configured"
 fi
 
 echo "outside_build: the pictures are in $keep"

@@ -3,7 +3,7 @@
 // in the text area. Skipped, saying so, only where Chromium cannot start.
 //   node tests/web/check_pages.js WEB_BUILD_DIR [--screenshot FILE] [PROGRAM...]
 // The programs' pages are in WEB_BUILD_DIR/pages, those only for these checks in test-pages.
-// Named programs (mxdemo, hello, scroller, sprites, palette, game, modes): only their pages;
+// Named programs (mxdemo, hello, picture, scroller, sprites, palette, game, modes): only their pages;
 // --screenshot: the demo's page, running.
 'use strict';
 
@@ -137,6 +137,33 @@ function examplePicture() {
   };
 }
 
+// In the page: the picture example's screen, by where the program puts things: the picture in
+// the middle of the 320 x 200 page with a white frame two pixels outside it, lines from the
+// page's corners to the frame's, black elsewhere.
+function picturePicture() {
+  const c = document.getElementById('screen');
+  const w = c.width, h = c.height;
+  const px = c.getContext('2d').getImageData(0, 0, w, h).data;
+  const at = (x, y) => { const i = 4 * (y * w + x); return (px[i] << 16) | (px[i + 1] << 8) | px[i + 2]; };
+  const inside = new Set();
+  for (let y = 84; y < 116; ++y) for (let x = 136; x < 184; ++x) inside.add(at(x, y));
+  let frame = 0, frameLength = 0;
+  const onFrame = (x, y) => { frameLength++; if (at(x, y) === 0xffffff) frame++; };
+  for (let x = 134; x <= 185; ++x) { onFrame(x, 82); onFrame(x, 117); }
+  for (let y = 83; y < 117; ++y) { onFrame(134, y); onFrame(185, y); }
+  let other = 0;  // outside the frame: neither black nor white
+  for (let y = 0; y < h; ++y) {
+    for (let x = 0; x < w; ++x) {
+      if (x >= 134 && x <= 185 && y >= 82 && y <= 117) continue;
+      const v = at(x, y);
+      if (v !== 0 && v !== 0xffffff) other++;
+    }
+  }
+  const r = c.getBoundingClientRect();
+  return { width: w, height: h, aspect: r.width / r.height, colours: inside.size, frame, frameLength, other,
+           corners: [at(0, 0), at(w - 1, 0), at(0, h - 1), at(w - 1, h - 1)] };
+}
+
 // The frame the examples leave when Escape ends them: one of their own, in their mode.
 const examplePage = (p) => (p.width === 320 && p.height === 200 ? [] : [`the canvas is left on a ${p.width} x ${p.height} frame, not one of the 320 x 200 mode`]);
 const exampleMode = (p) => {
@@ -202,6 +229,23 @@ const programs = {
       if (p.width === 320 && p.height === 200 && p.counts.black === 320 * 200) return [];
       return this.running(p).length ? [`the canvas is neither the program's picture nor the cleared page: ${JSON.stringify(p.counts)}`] : [];
     },
+  },
+  picture: {
+    // The picture from PICTURE.PLI, which the page has on its drive C: (its DATA, embedded in the
+    // page), faded in: its colours inside the white frame, and the lines to the corners.
+    running(p) {
+      const problems = [];
+      if (p.width !== 320 || p.height !== 200) problems.push(`a ${p.width} x ${p.height} picture, not the 320 x 200 mode`);
+      if (p.colours < 8) problems.push(`${p.colours} colours where the 48 x 32 picture is, not the sunset's`);
+      if (p.frame !== p.frameLength) problems.push(`${p.frameLength - p.frame} of the frame's ${p.frameLength} pixels not white`);
+      if (p.other) problems.push(`${p.other} pixels outside the frame neither black nor white`);
+      if (p.corners.some((v) => v !== 0xffffff)) problems.push('the lines do not reach the corners');
+      return problems;
+    },
+    settled: (p) => p.colours >= 8 && p.frame === p.frameLength,
+    picture: picturePicture,
+    report: /^picture: 48 x 32 pixels from PICTURE\.PLI\n$/,
+    ended: examplePage,
   },
   // The examples: each page starts and shows the first picture of its program.
   scroller: {
