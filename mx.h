@@ -1,5 +1,6 @@
 // The public header of the library for the unchained 256-colour VGA modes: every routine, type
-// and global a program uses, for C and C++. docs/reference.md describes them all.
+// and global a program uses, for C and C++. The reference describes them all: docs/reference.md
+// in the source tree, share/doc/mx/docs/reference.md under the prefix mx is installed to.
 //
 // A program is an ordinary `int main(void)` or `int main(int argc, char** argv)` built with
 // mx_add_program (CMake) or pkg-config: it runs on the virtual PC through the runner on the host

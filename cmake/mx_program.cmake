@@ -34,7 +34,8 @@
 #                                             files' full paths, hold the rest of the call)
 # and appends its name to MX_PROGRAM_PLATFORMS; MX_<NAME> (AUTO, ON or OFF) chooses whether it is
 # built. MX_PLATFORM names the platform a build compiles for (host unless a toolchain file says).
-# The sub-builds get mx_DIR, CMAKE_PREFIX_PATH and the variables MX_FORWARDED_VARIABLES names.
+# The sub-builds get mx_DIR, CMAKE_PREFIX_PATH and the variables MX_FORWARDED_VARIABLES names,
+# and each the ones MX_FORWARDED_VARIABLES_<PLATFORM> names for it alone.
 include_guard(GLOBAL)
 include(ExternalProject)
 
@@ -153,7 +154,7 @@ function(_mx_platform_build platform result)
   if(built)
     cmake_language(CALL _mx_platform_${platform}_toolchain toolchain)
     set(args -DCMAKE_TOOLCHAIN_FILE=${toolchain} -DMX_PLATFORM=${platform} -DCMAKE_BUILD_TYPE=)
-    foreach(var mx_DIR CMAKE_PREFIX_PATH ${MX_FORWARDED_VARIABLES})
+    foreach(var mx_DIR CMAKE_PREFIX_PATH ${MX_FORWARDED_VARIABLES} ${MX_FORWARDED_VARIABLES_${upper}})
       if(DEFINED ${var})
         string(REPLACE ";" "|" value "${${var}}")
         list(APPEND args -D${var}=${value})

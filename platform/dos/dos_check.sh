@@ -21,7 +21,7 @@ found=$(printf '%s\n' "$output" | sed -n \
   -e "s/^\([^:]*:[0-9]*\):[0-9]*: fatal error: \(.*\): No such file or directory/\1: $kind: $what: the DOS C library has no header <\2>/p")
 if [ -n "$found" ]; then
   printf '%s\n' "$found" | sort -u >&2
-  echo "$what: what the DOS C library has is the table \"The C library on DOS\" of the reference (docs/reference.md; share/doc/mx/reference.md where mx is installed)" >&2
+  echo "$what: what the DOS C library has is the table \"The C library on DOS\" of the reference (docs/reference.md; share/doc/mx/docs/reference.md where mx is installed)" >&2
 else
   echo "$kind: $what: the program does not compile against the DOS C library:" >&2
   printf '%s\n' "$output" | grep -E 'error' | head -5 >&2

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A program of one's own, built the way a user builds it, from outside the tree:
-#  1. the package installed into a temporary prefix (cmake --install);
-#  2. examples/hello copied to a folder outside the tree and built there against that prefix
-#     alone: find_package(mx) and mx_add_program give the host program and HELLO.COM;
+#  1. the package installed into a temporary prefix (cmake --install), with its documents in
+#     share/doc/mx (where mx.h says the reference is) and the examples in share/mx/examples;
+#  2. examples/hello copied from the prefix to a folder outside the tree and built there against
+#     that prefix alone: find_package(mx) and mx_add_program give the host program and HELLO.COM;
 #  3. the same source built with pkg-config's mx, for the virtual PC;
 #  4. both host programs run headless: the line they print, the same PNG of what they drew;
 #  5. HELLO.COM in DOSBox (under Xvfb): its screenshot the virtual PC's PNG pixel for pixel (the
@@ -57,10 +58,17 @@ if ! step "cmake --install $build --prefix $prefix" "$work/install.log" cmake --
   exit 1
 fi
 pass "installed into $prefix: $(cd "$prefix" && find . -type f | wc -l) files"
+# The documents the headers point to, and the programs of one's own, in the share folders.
+for doc in share/doc/mx/README.md share/doc/mx/docs/reference.md share/doc/mx/docs/hello.png \
+    share/mx/examples/hello/hello.c share/mx/examples/picture/PICTURE.PLI; do
+  [ -s "$prefix/$doc" ] && pass "installed: $doc" || fail "not installed: $doc"
+done
+grep -q "share/doc/mx/docs/reference.md" "$prefix/include/mx/mx.h" && pass "mx.h names where the reference is installed" ||
+  fail "mx.h does not name share/doc/mx/docs/reference.md"
 
 # ---- 2. The example, built outside the tree with CMake ---------------------------------------
 project=$work/hello
-cp -r "$root/examples/hello" "$project"
+cp -r "$prefix/share/mx/examples/hello" "$project"
 rm -rf "$project/build"
 if step "configuring the example against the package" "$work/configure.log" \
     cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$prefix" &&
@@ -142,7 +150,7 @@ fi
 # host program's build folder, beside PICTURE.COM and into the page, and the program finds it
 # there on its drive C:.
 picture=$work/picture
-cp -r "$root/examples/picture" "$picture"
+cp -r "$prefix/share/mx/examples/picture" "$picture"
 rm -rf "$picture/build"
 picture_line="picture: 48 x 32 pixels from PICTURE.PLI"
 if step "the installed mximg: sunset.png to PICTURE.PLI" "$work/picture-mximg.log" "$prefix/bin/mximg" "$root/tests/image/data/sunset.png" "$picture/PICTURE.PLI" &&
