@@ -140,7 +140,7 @@ double domain_error() {
 // it is 0: ERANGE, as the host says it (a result among the subnormal numbers is not an error
 // there).
 double checked_range(double r) {
-  if (__builtin_isinf(r) || r == 0) errno = ERANGE;
+  if (_libc_isinf(r) || r == 0) errno = ERANGE;
   return r;
 }
 
@@ -164,7 +164,7 @@ double sqrt(double x) {
 }
 
 double sin(double x) {
-  if (__builtin_isinf(x)) return domain_error();
+  if (_libc_isinf(x)) return domain_error();
   int q;
   Extended r = reduce(x, q);
   Extended v = q & 1 ? cosine(r) : sine(r);
@@ -172,7 +172,7 @@ double sin(double x) {
 }
 
 double cos(double x) {
-  if (__builtin_isinf(x)) return domain_error();
+  if (_libc_isinf(x)) return domain_error();
   int q;
   Extended r = reduce(x, q);
   Extended v = q & 1 ? sine(r) : cosine(r);
@@ -180,7 +180,7 @@ double cos(double x) {
 }
 
 double tan(double x) {
-  if (__builtin_isinf(x)) return domain_error();
+  if (_libc_isinf(x)) return domain_error();
   int q;
   Extended r = reduce(x, q);
   Extended t = tangent(r);
@@ -203,13 +203,13 @@ double atan(double x) { return static_cast<double>(arc_tangent(x, 1)); }
 // A quotient so small that the angle is 0 is a range error, as the host has it.
 double atan2(double y, double x) {
   double r = static_cast<double>(arc_tangent(y, x));
-  if (r == 0 && y != 0 && __builtin_isfinite(x)) errno = ERANGE;
+  if (r == 0 && y != 0 && _libc_isfinite(x)) errno = ERANGE;
   return r;
 }
 
 double exp(double x) {
-  if (__builtin_isnan(x)) return x;
-  if (__builtin_isinf(x)) return x > 0 ? x : 0;
+  if (_libc_isnan(x)) return x;
+  if (_libc_isinf(x)) return x > 0 ? x : 0;
   Extended t = x * kLog2OfE;
   if (t > 1100) t = 1100;  // far enough out to give infinity or zero, and no further
   if (t < -1100) t = -1100;
@@ -236,19 +236,19 @@ double log10(double x) {
 
 double pow(double x, double y) {
   if (y == 0 || x == 1) return 1;  // even for a NaN in the other argument
-  if (__builtin_isnan(x) || __builtin_isnan(y)) return x + y;
+  if (_libc_isnan(x) || _libc_isnan(y)) return x + y;
   bool odd = is_odd_integer(y);
   if (x == 0) {
     if (y > 0) return odd ? x : 0.0;
-    if (!__builtin_isinf(y)) errno = ERANGE;  // a pole
+    if (!_libc_isinf(y)) errno = ERANGE;  // a pole
     return odd ? (__builtin_signbit(x) ? -HUGE_VAL : HUGE_VAL) : HUGE_VAL;
   }
-  if (__builtin_isinf(y)) {
+  if (_libc_isinf(y)) {
     double a = fabs(x);
     if (a == 1) return 1;
     return (a > 1) == (y > 0) ? HUGE_VAL : 0.0;
   }
-  if (__builtin_isinf(x)) {
+  if (_libc_isinf(x)) {
     double magnitude = y > 0 ? HUGE_VAL : 0.0;
     return x < 0 && odd ? -magnitude : magnitude;
   }
@@ -277,9 +277,9 @@ double fabs(double x) { return static_cast<double>(absolute(x)); }
 // fprem until it reports the reduction complete (C2 clear): the exact remainder, with the sign
 // of x.
 double fmod(double x, double y) {
-  if (__builtin_isnan(x) || __builtin_isnan(y)) return x + y;
-  if (__builtin_isinf(x) || y == 0) return domain_error();
-  if (__builtin_isinf(y)) return x;
+  if (_libc_isnan(x) || _libc_isnan(y)) return x + y;
+  if (_libc_isinf(x) || y == 0) return domain_error();
+  if (_libc_isinf(y)) return x;
   Extended r;
   asm("1:\n\t"
       "fprem\n\t"

@@ -30,14 +30,30 @@ double fmod(double x, double y);
 
 _LIBC_END
 
+// The classes of a value by its bits, as a double (a float or long double argument converted,
+// which keeps its class but for a long double too large for a double): not by comparing it
+// with itself, which an x87 emulation may get wrong (DOSBox 0.74 takes a NaN as greater than
+// every number).
+static inline unsigned long long _libc_bits(double x) {
+  unsigned long long bits;
+  __builtin_memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+static inline int _libc_isnan(double x) { return (_libc_bits(x) & 0x7FFFFFFFFFFFFFFFULL) > 0x7FF0000000000000ULL; }
+static inline int _libc_isinf(double x) {
+  unsigned long long bits = _libc_bits(x);
+  return (bits & 0x7FFFFFFFFFFFFFFFULL) != 0x7FF0000000000000ULL ? 0 : (bits >> 63) ? -1 : 1;
+}
+static inline int _libc_isfinite(double x) { return (_libc_bits(x) & 0x7FF0000000000000ULL) != 0x7FF0000000000000ULL; }
+
 #if !defined(MX_LIBC_UNDER_TEST) || !defined(HUGE_VAL)  // the host's own, beside it in the tests
 #define HUGE_VAL (__builtin_huge_val())
 #define INFINITY (__builtin_inff())
 #define NAN (__builtin_nanf(""))
 #define M_PI 3.14159265358979323846
 #define M_E 2.7182818284590452354
-#define isnan(x) __builtin_isnan(x)
-#define isinf(x) __builtin_isinf_sign(x)
-#define isfinite(x) __builtin_isfinite(x)
+#define isnan(x) _libc_isnan(x)
+#define isinf(x) _libc_isinf(x)
+#define isfinite(x) _libc_isfinite(x)
 #define signbit(x) __builtin_signbit(x)
 #endif
