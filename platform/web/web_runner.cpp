@@ -38,7 +38,6 @@ EM_JS(int, page_take_key, (char* code, int size, double* stamp_ms), {
   return e.down ? 1 : 0;
 });
 
-EM_JS(void, page_program_ended, (int status), { Module.mxPage.programEnded(status); });
 
 // The wall time so far that virtual time did not follow (animation frames too far apart).
 EM_JS(void, page_time_lost, (double ms), { Module.mxPage.stats.lostMs = ms; });
@@ -144,10 +143,8 @@ int run_web_program(int (*program)(int, char**), int argc, char** argv) {
   m.set_front_end(&front_end);
   std::atexit(show_last);  // a program that leaves through exit() leaves its last frame too
   int status = program(argc, argv);
-  m.set_front_end(nullptr);
-  show_last();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  page_program_ended(status);
-  return status;
+  // The end of main is exit(status), as the C runtime has it on DOS and on the host: the
+  // program's atexit routines run (and what they print reaches the text area), then the
+  // runner's, which leaves the last frame; the module's exit tells the page (page.js onExit).
+  std::exit(status);
 }
