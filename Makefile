@@ -1,6 +1,7 @@
 # Thin wrapper over CMake. `make run` runs the main job, `make test` builds and runs every test
 # (once as users build it, once with AddressSanitizer and UndefinedBehaviorSanitizer, the DOS
-# programs in DOSBox, the web pages in headless Chromium) and fuzzes the library for a minute.
+# programs in DOSBox, the web pages in headless Chromium, one program through the DOS C library
+# on all three) and fuzzes the library for a minute.
 # `make dos` builds the DOS programs into build/dos/*.COM, `make web` the web pages into
 # build/web/pages/; `make fuzz` fuzzes the library for an hour (FUZZ_TIME seconds).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -9,7 +10,7 @@ FUZZ_TIME ?= 3600
 FUZZ_SMOKE_TIME ?= 60
 FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: all setup build build-sanitize dos web test test-plain test-sanitize test-dos test-web test-package test-fuzz fuzz-build fuzz mutate web-deps run bench clean
+.PHONY: all setup build build-sanitize dos web test test-plain test-sanitize test-dos test-web test-libc test-package test-fuzz fuzz-build fuzz mutate web-deps run bench clean
 
 all: build
 
@@ -59,6 +60,12 @@ web-deps: setup
 test-web: web web-deps
 	node tests/web/check_pages.js build/web
 
+# One program through each header of the DOS C library on the virtual PC, as LIBCTOUR.COM in
+# DOSBox and in its page (headless Chromium, skipped, saying so, where it cannot start): the
+# three outputs held to each other line for line.
+test-libc: build dos web-deps
+	bash tests/libc/run_everywhere.sh build
+
 # A program of one's own from outside the tree: the package installed to a temporary prefix,
 # examples/hello built against it (CMake and pkg-config), run headless and as HELLO.COM in
 # DOSBox, the two pictures held against each other (kept in build/hello-check/).
@@ -95,7 +102,7 @@ fuzz: fuzz-build
 mutate: setup
 	python3 tests/mutations/mutate.py --jobs $(JOBS) $(if $(MUTATIONS),--only $(MUTATIONS))
 
-test: test-plain test-sanitize test-dos test-web test-package test-fuzz
+test: test-plain test-sanitize test-dos test-web test-libc test-package test-fuzz
 
 run: build
 	./build/mxdemo

@@ -81,15 +81,19 @@ function(_mx_web_page name)
   configure_file(${MX_WEB_PLATFORM_DIR}/page.css ${P_DIR}/page.css COPYONLY)
 endfunction()
 
-function(_mx_program_web name sources libraries)
-  _mx_web_page(${name} DIR ${MX_WEB_PAGES_DIR} SOURCES ${sources} LIBRARIES ${libraries})
-  # Its DATA files in its drive C:, embedded in the page's script at the link, so that the page
-  # still opens from the file system (it may fetch nothing beside it).
+# The program's DATA files (MX_PROGRAM_DATA) in its drive C:, embedded in the page's script at
+# the link, so that the page still opens from the file system (it may fetch nothing beside it).
+function(_mx_web_data name)
   foreach(file ${MX_PROGRAM_DATA})
     get_filename_component(file_name ${file} NAME)
     target_link_options(${name} PRIVATE "SHELL:--embed-file \"${file}@/C/${file_name}\"")
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${file})
   endforeach()
+endfunction()
+
+function(_mx_program_web name sources libraries)
+  _mx_web_page(${name} DIR ${MX_WEB_PAGES_DIR} SOURCES ${sources} LIBRARIES ${libraries})
+  _mx_web_data(${name})
   set_property(GLOBAL APPEND PROPERTY MX_WEB_PAGES ${name})
 endfunction()
 
