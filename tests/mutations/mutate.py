@@ -135,6 +135,27 @@ class TestRun:
         self.failed, self.cut_off, self.seconds = failed, cut_off, seconds
 
 
+def stop_leftovers(build_dir):
+    """Processes of the scratch build still running after ctest: a test that started them in a
+    process group or session of their own, that ctest's kill did not reach (a runner that a
+    fault keeps from ending). The scratch folder is this run's alone, so they are its own."""
+    prefix = os.path.realpath(build_dir) + os.sep
+    src = os.path.realpath(os.path.join(os.path.dirname(build_dir), "src")) + os.sep
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                args = f.read().split(b"\0")
+        except OSError:
+            continue
+        if any(a.decode(errors="replace").startswith((prefix, src)) for a in args[:2]):
+            try:
+                os.kill(int(entry), signal.SIGKILL)
+            except OSError:
+                pass
+
+
 def run_tests(build_dir, jobs, timeout, budget, log):
     """Every test suite run; the names of the tests that failed (timed out included). A run that
     goes on past `budget` seconds (a fault that makes many tests hang till their timeout) is cut
@@ -151,6 +172,7 @@ def run_tests(build_dir, jobs, timeout, budget, log):
             cut_off = True
             os.killpg(proc.pid, signal.SIGKILL)  # ctest and the tests still running
             proc.wait()
+    stop_leftovers(build_dir)
     failed = []
     with open(log, encoding="utf-8", errors="replace") as f:
         for line in f:
