@@ -1,7 +1,6 @@
 // The end of a program: exit (the form's start-up returns from main through it), atexit, abort
 // and the failure of an assert.
 #include <assert.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -49,12 +48,20 @@ void abort(void) {
   dos_terminate(3);
 }
 
+// The line number by hand: snprintf would bring the whole formatter into every program that
+// asserts.
 void _libc_assert_failed(const char* condition, const char* file, unsigned line, const char* function) {
   if (libc_flush_output) libc_flush_output();
-  char number[12];
-  snprintf(number, sizeof number, ":%u: ", line);
+  char number[16];
+  char* p = number + sizeof number;
+  *--p = 0;
+  *--p = ' ';
+  *--p = ':';
+  do *--p = static_cast<char>('0' + line % 10);
+  while ((line /= 10) != 0);
+  *--p = ':';
   say(file);
-  say(number);
+  say(p);
   say(function);
   say(": Assertion `");
   say(condition);

@@ -8,6 +8,7 @@ int requests;
 const char* environment;
 DosDateTime date_time;
 uint32_t ticks;
+std::string written[3];
 
 }  // namespace
 
@@ -22,6 +23,11 @@ int heap_requests() { return requests; }
 void set_environment(const char* strings) { environment = strings; }
 void set_date_time(const DosDateTime& now) { date_time = now; }
 void set_ticks(uint32_t t) { ticks = t; }
+std::string take_written(int handle) {
+  std::string s;
+  s.swap(written[handle]);
+  return s;
+}
 
 }  // namespace fake_dos
 
@@ -38,5 +44,12 @@ size_t dos_heap_region(size_t, void** start) {
 const char* dos_environment(void) { return environment; }
 void dos_date_time(DosDateTime* now) { *now = date_time; }
 uint32_t dos_bios_ticks(void) { return ticks; }
+
+int32_t dos_write(int handle, const void* buffer, uint32_t n) {
+  if (handle >= 0 && handle < 3) written[handle].append(static_cast<const char*>(buffer), n);
+  return static_cast<int32_t>(n);
+}
+
+void dos_terminate(int code) { throw fake_dos::Terminated{code}; }
 
 }  // extern "C"
