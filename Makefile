@@ -32,6 +32,7 @@ build-sanitize: setup
 # by its sub-build in build/dos/; this target insists on them.
 dos: build
 	@ls build/dos/MXDEMO.COM >/dev/null 2>&1 || { echo "no DOS programs: the DOS toolchain (g++-multilib) does not work here" >&2; exit 1; }
+	@ls build/dos32/MXDEMO.EXE >/dev/null 2>&1 || { echo "no 32-bit DOS programs: the 32-bit toolchain (g++-multilib) does not work here" >&2; exit 1; }
 
 # The web pages are the web form of the programs `make build` builds (mx_add_program), made by
 # its sub-build in build/web/ with Debian's emscripten; this target insists on them.
@@ -46,9 +47,11 @@ test-sanitize: build-sanitize
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
-# The DOS programs in DOSBox, held against the virtual PC's pictures of the same programs (build/).
+# The DOS programs in DOSBox, held against the virtual PC's pictures of the same programs (build/):
+# the tiny-model .COMs, then the 32-bit .EXEs.
 test-dos: build dos
 	bash tests/dos/run_dosbox.sh build/dos build
+	bash tests/dos32/run_dosbox32.sh build/dos build/dos32 build
 
 # puppeteer-core for the page checks, as tests/web/package-lock.json pins it (integrity-checked),
 # into tests/web/node_modules; again only when the lock file has changed since.

@@ -44,6 +44,7 @@ if(NOT DEFINED MX_PLATFORM)
 endif()
 set(MX_PROGRAM_PLATFORMS host)
 include(${CMAKE_CURRENT_LIST_DIR}/mx_platform_dos.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/mx_platform_dos32.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/mx_platform_web.cmake)
 
 # A source that gives the runner the program's KEYS (mx_program_keys, which the runner calls for

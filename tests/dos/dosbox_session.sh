@@ -6,6 +6,7 @@
 # The sourcing script sets, before it sources this:
 #   session    its name, for messages
 #   dos_build  the folder of the .COM files (VECTORS.COM, TICKS.COM and FONTS.COM among them)
+#   dos32_build  (if it is set) the folder of the 32-bit .EXE files, copied beside them
 #   tools      the folder of frame-compare
 #   run_files  (an array, if it is set) further files copied beside the programs
 # and ends with finish_session.
@@ -27,11 +28,13 @@ fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
 info() { echo "      $1"; }
 
 # A run folder: the programs, a dosbox.conf whose autoexec records the vectors, runs the command
-# line into OUT.TXT, records the exit code and leaves DOSBox.
-prepare() {  # name command-line
+# line into OUT.TXT, records the exit code and leaves DOSBox. DOSBox's XMS and EMS (its [dos]
+# section) as given, each true by default.
+prepare() {  # name command-line [xms [ems]]
   local dir=$work/$1
   mkdir -p "$dir/c" "$dir/captures"
   cp "$dos_build"/*.COM "$dir/c/"
+  if [ -n "${dos32_build:-}" ]; then cp "$dos32_build"/*.EXE "$dir/c/"; fi
   if [ -n "${run_files+set}" ]; then cp "${run_files[@]}" "$dir/c/"; fi
   cat > "$dir/dosbox.conf" <<CONF
 [sdl]
@@ -44,6 +47,9 @@ captures=$dir/captures
 [cpu]
 core=normal
 cycles=fixed 30000
+[dos]
+xms=${3:-true}
+ems=${4:-true}
 [mixer]
 nosound=true
 [speaker]
@@ -113,7 +119,7 @@ exit_code() {  # dir
 
 check_vectors() {  # dir what
   if [ -f "$1/c/BEFORE.TXT" ] && [ -f "$1/c/AFTER.TXT" ] && cmp -s "$1/c/BEFORE.TXT" "$1/c/AFTER.TXT"; then
-    pass "$2: vectors 00h, 08h, 09h, 1Bh, 23h, 24h as before the run ($(tr -d '\r' < "$1/c/AFTER.TXT" | tr '\n' ' '))"
+    pass "$2: vectors, interrupt masks, A20 and free extended memory as before the run ($(tr -d '\r' < "$1/c/AFTER.TXT" | tr '\n' ' '))"
   else
     fail "$2: vectors changed or not recorded"
   fi

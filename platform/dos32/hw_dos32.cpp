@@ -1,0 +1,219 @@
+// platform/hw.h in the 32-bit DOS form, the operations that are not inline (hw_inline.h has the
+// ports, display memory and the interrupt flag): the runs that pass the end of the display
+// window, the rectangles of word rows, the busy-wait pause, the private stack, and the BIOS and
+// DOS services, called in real mode through the extender (real_mode.h).
+#include "platform/hw.h"
+
+#include <string.h>
+
+#include "platform/dos32/dos32.h"
+#include "platform/dos32/interrupts.h"
+#include "platform/dos32/real_mode.h"
+
+// ---- Display memory: runs that pass the end of the window -------------------------------------
+// The part up to the end of the window, then the rest from offset 0, as the 16-bit segment
+// wraps. A word at FFFFh goes as its two bytes.
+
+static uint16_t bytes_to_end(uint16_t offset) { return static_cast<uint16_t>(0x10000u - offset); }
+
+void dos32_video_fill8_wrapping(uint16_t offset, uint8_t value, uint16_t n) {
+  uint16_t first = bytes_to_end(offset);
+  hw_video_fill8(offset, value, first);
+  hw_video_fill8(0, value, static_cast<uint16_t>(n - first));
+}
+
+void dos32_video_fill16_wrapping(uint16_t offset, uint16_t value, uint16_t nwords) {
+  for (; nwords != 0 && offset != 0 && offset != 0xFFFF; --nwords, offset = static_cast<uint16_t>(offset + 2))
+    hw_video_write16(offset, value);
+  if (nwords != 0 && offset == 0xFFFF) {
+    hw_video_write16(0xFFFF, value);
+    offset = 1;
+    --nwords;
+  }
+  hw_video_fill16(offset, value, nwords);
+}
+
+void dos32_video_move8_wrapping(uint16_t dst, uint16_t src, uint16_t n, bool backward) {
+  for (; n != 0; --n) {
+    hw_video_move8(dst, src, 1, false);
+    dst = static_cast<uint16_t>(backward ? dst - 1 : dst + 1);
+    src = static_cast<uint16_t>(backward ? src - 1 : src + 1);
+  }
+}
+
+void dos32_video_write_block8_wrapping(uint16_t offset, const uint8_t* src, uint16_t n) {
+  uint16_t first = bytes_to_end(offset);
+  hw_video_write_block8(offset, src, first);
+  hw_video_write_block8(0, src + first, static_cast<uint16_t>(n - first));
+}
+
+void dos32_video_write_block16_wrapping(uint16_t offset, const uint8_t* src, uint16_t nwords) {
+  for (; nwords != 0; --nwords, src += 2, offset = static_cast<uint16_t>(offset + 2))
+    hw_video_write16(offset, static_cast<uint16_t>(src[0] | src[1] << 8));
+}
+
+void dos32_video_write_masked8_wrapping(uint16_t offset, const uint8_t* src, uint16_t n, bool backward) {
+  for (; n != 0; --n, ++src, offset = static_cast<uint16_t>(backward ? offset - 1 : offset + 1))
+    if (*src != 0) hw_video_write8(offset, *src);
+}
+
+void dos32_video_read_block8_wrapping(uint8_t* dst, uint16_t offset, uint16_t n) {
+  uint16_t first = bytes_to_end(offset);
+  hw_video_read_block8(dst, offset, first);
+  hw_video_read_block8(dst + first, 0, static_cast<uint16_t>(n - first));
+}
+
+void dos32_video_read_block16_wrapping(uint8_t* dst, uint16_t offset, uint16_t nwords) {
+  for (; nwords != 0; --nwords, dst += 2, offset = static_cast<uint16_t>(offset + 2)) {
+    uint16_t w = hw_video_read16(offset);
+    dst[0] = static_cast<uint8_t>(w);
+    dst[1] = static_cast<uint8_t>(w >> 8);
+  }
+}
+
+// ---- Display memory: rectangles of word rows -------------------------------------------------
+// Once per rectangle (a bitmap's plane block): each row a string move and the two skips. A
+// rectangle some row of which would pass the end of the window goes row by row.
+
+static bool rows_may_wrap(uint16_t offset, uint16_t nwords, uint16_t rows, uint16_t line_stride) {
+  return static_cast<uint32_t>(offset) + static_cast<uint32_t>(rows - 1) * line_stride + 2u * nwords > 0x10000u;
+}
+
+void hw_video_write_rows16(uint16_t offset, const uint8_t* src, uint16_t nwords, uint16_t rows, uint16_t stride,
+                           uint16_t line_stride) {
+  if (rows == 0 || nwords == 0) return;
+  if (rows_may_wrap(offset, nwords, rows, line_stride)) {
+    for (; rows != 0; --rows, src += stride, offset = static_cast<uint16_t>(offset + line_stride))
+      hw_video_write_block16(offset, src, nwords);
+    return;
+  }
+  uint8_t* d = dos32_video(offset);
+  const uint32_t src_skip = static_cast<uint32_t>(stride - 2 * nwords);
+  const uint32_t line_skip = static_cast<uint32_t>(line_stride - 2 * nwords);
+  uint32_t count = rows;
+  asm volatile(
+      "1:\n\t"
+      "movl %[nwords], %%ecx\n\t"
+      "rep movsw\n\t"
+      "addl %[src_skip], %%esi\n\t"
+      "addl %[line_skip], %%edi\n\t"
+      "decl %[rows]\n\t"
+      "jnz 1b"
+      : "+D"(d), "+S"(src), [rows] "+rm"(count)
+      : [nwords] "rm"(static_cast<uint32_t>(nwords)), [src_skip] "rm"(src_skip), [line_skip] "rm"(line_skip)
+      : "ecx", "memory", "cc");
+}
+
+void hw_video_read_rows16(uint8_t* dst, uint16_t offset, uint16_t nwords, uint16_t rows, uint16_t stride,
+                          uint16_t line_stride) {
+  if (rows == 0 || nwords == 0) return;
+  if (rows_may_wrap(offset, nwords, rows, line_stride)) {
+    for (; rows != 0; --rows, dst += stride, offset = static_cast<uint16_t>(offset + line_stride))
+      hw_video_read_block16(dst, offset, nwords);
+    return;
+  }
+  const uint8_t* s = dos32_video(offset);
+  const uint32_t dst_skip = static_cast<uint32_t>(stride - 2 * nwords);
+  const uint32_t line_skip = static_cast<uint32_t>(line_stride - 2 * nwords);
+  uint32_t count = rows;
+  asm volatile(
+      "1:\n\t"
+      "movl %[nwords], %%ecx\n\t"
+      "rep movsw\n\t"
+      "addl %[dst_skip], %%edi\n\t"
+      "addl %[line_skip], %%esi\n\t"
+      "decl %[rows]\n\t"
+      "jnz 1b"
+      : "+D"(dst), "+S"(s), [rows] "+rm"(count)
+      : [nwords] "rm"(static_cast<uint32_t>(nwords)), [dst_skip] "rm"(dst_skip), [line_skip] "rm"(line_skip)
+      : "ecx", "memory", "cc");
+}
+
+// ---- Processor ------------------------------------------------------------------------------
+
+// With interrupts on, halt until the next one (the retrace timer's, at the latest a frame away);
+// with them off no interrupt could wake the processor: spin once instead.
+void hw_pause(void) {
+  uint32_t flags;
+  asm volatile("pushfl\n\tpopl %0" : "=r"(flags));
+  if (flags & 0x200) {
+    asm volatile("hlt" : : : "memory");
+  } else {
+    asm volatile("rep; nop" : : : "memory");
+  }
+}
+
+extern "C" void dos32_call_on_stack(void (*routine)(void), uint8_t* stack_top, uint16_t saved[2]);
+
+void hw_call_on_stack(void (*routine)(void), uint8_t* stack_top, uint16_t saved_stack[2]) {
+  dos32_call_on_stack(routine, stack_top, saved_stack);
+}
+
+void hw_chain_interrupt(hw_isr handler) { interrupt_request_chain(handler); }
+
+// ---- BIOS -----------------------------------------------------------------------------------
+
+void hw_bios_set_mode(uint8_t mode) {
+  RealModeRegs r{};
+  r.eax = mode;  // AH = 00h
+  dos32_real_interrupt(0x10, r);
+}
+
+// INT 10h AX=1130h: ES:BP is the set in the video BIOS, which is mapped at its own address.
+const uint8_t* hw_bios_rom_font(uint8_t selector) {
+  if (selector != 0x02 && selector != 0x03) return nullptr;
+  RealModeRegs r{};
+  r.eax = 0x1130;
+  r.ebx = static_cast<uint32_t>(selector) << 8;
+  dos32_real_interrupt(0x10, r);
+  return const_cast<const uint8_t*>(dos32_real_pointer(r.es, static_cast<uint16_t>(r.ebp)));
+}
+
+// ---- DOS ------------------------------------------------------------------------------------
+
+hw_isr hw_get_interrupt_vector(uint8_t n) { return interrupt_get_vector(n); }
+void hw_set_interrupt_vector(uint8_t n, hw_isr handler) { interrupt_set_vector(n, handler); }
+
+// DOS may find a Ctrl-C during this call and run the break handler, which the flag then shows.
+bool hw_key_waiting(void) {
+  RealModeRegs r{};
+  r.eax = 0x0B00;
+  dos32_real_interrupt(0x21, r);
+  return static_cast<uint8_t>(r.eax) != 0 || dos_break_pending();
+}
+
+// INT 16h AH=01h: ZF clear and the keystroke in AX when one waits.
+bool hw_bios_peek_key(uint16_t* key) {
+  RealModeRegs r{};
+  r.eax = 0x0100;
+  dos32_real_interrupt(0x16, r);
+  if (r.flags & kZeroFlag) return false;
+  *key = static_cast<uint16_t>(r.eax);
+  return true;
+}
+
+// INT 16h AH=00h once a keystroke waits; a Ctrl-C or Ctrl-Break that DOS or the BIOS took out of
+// the buffer for the break handler comes back as the Ctrl-C keystroke.
+uint16_t hw_bios_read_key(void) {
+  uint16_t key;
+  while (!hw_bios_peek_key(&key)) {
+    if (dos_break_pending()) {
+      dos_break_requested = 0;
+      return 0x2E03;
+    }
+    hw_pause();
+  }
+  RealModeRegs r{};
+  r.eax = 0x0000;
+  dos32_real_interrupt(0x16, r);
+  return static_cast<uint16_t>(r.eax);
+}
+
+uint8_t hw_bios_shift_state(void) {
+  RealModeRegs r{};
+  r.eax = 0x0200;
+  dos32_real_interrupt(0x16, r);
+  return static_cast<uint8_t>(r.eax);
+}
+
+void hw_write_stdout(const char* text, uint16_t n) { dos_write_text(1, text, n); }

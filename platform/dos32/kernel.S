@@ -1,0 +1,270 @@
+/* The extender's protected-mode side, linked into the 32-bit image: the image's header, the
+   entry from the 16-bit part, the switches down to real mode and back, the interrupt entries of
+   the descriptor table (exceptions, IRQs, software interrupts nobody serves) and the private
+   stack call. Flat ring 0: CS = SEL_CODE32, DS = ES = FS = GS = SS = SEL_DATA32 whenever
+   32-bit code runs, so no entry reloads a segment register. */
+
+#include "shared_block.h"
+
+/* ---- The image's header -------------------------------------------------------------------- */
+        .section .image_header, "a"
+        .long   0x3233584D                  /* "MX32" */
+        .long   __image_file_bytes
+        .long   __heap_start - IMAGE_BASE
+        .long   dos32_entry
+        .long   dos32_up
+        .long   dos32_callback
+        .long   __stack_guard - IMAGE_BASE
+        .long   0
+
+        .data
+        .balign 4
+        .globl  dos32_shared
+dos32_shared:   .long 0                     /* the shared block's linear address */
+
+        .bss
+        .balign 16
+        .globl  dos32_callback_stacks
+dos32_callback_stacks:
+        .skip   PM_SLOT * MAX_DEPTH
+dos32_callback_stacks_top:
+
+        .text
+/* ---- Entry ------------------------------------------------------------------------------- */
+/* From the 16-bit part, interrupts off, paging on, EBX = the shared block. The bss is cleared
+   here: DOS read only the image's bytes. */
+        .globl  dos32_entry
+dos32_entry:
+        movw    $SEL_DATA32, %ax
+        movw    %ax, %ds
+        movw    %ax, %es
+        movw    %ax, %fs
+        movw    %ax, %gs
+        movw    %ax, %ss
+        movl    $__stack_top, %esp
+        movl    %ebx, dos32_shared
+        cld
+        movl    $__bss_start, %edi
+        movl    $__bss_end, %ecx
+        subl    %edi, %ecx
+        shrl    $2, %ecx
+        xorl    %eax, %eax
+        rep stosl
+        pushl   $2                          /* interrupts off, NT clear */
+        popfl
+        fninit
+        call    dos32_start                 /* C++: does not return */
+1:      hlt
+        jmp     1b
+
+/* ---- Down to real mode and back --------------------------------------------------------- */
+/* uint32_t dos32_switch(uint32_t op): one of OP_CALL, OP_REFLECT, OP_EXIT, with the shared
+   block's fields for it set. Keeps EBX, ESI, EDI, EBP and the interrupt flag. */
+        .globl  dos32_switch
+dos32_switch:
+        pushfl
+        cli
+        pushl   %ebp
+        pushl   %ebx
+        pushl   %esi
+        pushl   %edi
+        movl    24(%esp), %eax
+        movl    dos32_shared, %edx
+        movw    %ax, SB_OP(%edx)
+        movzwl  SB_DEPTH(%edx), %ecx
+        cmpl    $OP_EXIT, %eax              /* the exit may take the last level */
+        je      1f
+        cmpl    $MAX_DEPTH, %ecx
+        jae     dos32_too_deep
+1:      movl    %esp, SB_PM_ESP(%edx,%ecx,4)
+        ljmp    *SB_DOWN(%edx)
+
+/* Back from real mode (stub.S, rm_up) with the level already given back. */
+        .globl  dos32_up
+dos32_up:
+        movw    $SEL_DATA32, %ax
+        movw    %ax, %ds
+        movw    %ax, %es
+        movw    %ax, %fs
+        movw    %ax, %gs
+        movw    %ax, %ss
+        movl    dos32_shared, %edx
+        movzwl  SB_DEPTH(%edx), %ecx
+        movl    SB_PM_ESP(%edx,%ecx,4), %esp
+        popl    %edi
+        popl    %esi
+        popl    %ebx
+        popl    %ebp
+        popfl
+        ret
+
+/* An IRQ of the master controller that came in real mode while the program has a routine for
+   it (stub.S, rm_irq_common): the routine runs on the level's own stack, then OP_RETURN takes
+   the processor back to the interrupted real-mode code. */
+        .globl  dos32_callback
+dos32_callback:
+        movw    $SEL_DATA32, %ax
+        movw    %ax, %ds
+        movw    %ax, %es
+        movw    %ax, %fs
+        movw    %ax, %gs
+        movw    %ax, %ss
+        movl    dos32_shared, %edx
+        movzwl  SB_DEPTH(%edx), %ecx
+        decl    %ecx
+        imull   $PM_SLOT, %ecx
+        movl    $dos32_callback_stacks_top, %esp
+        subl    %ecx, %esp
+        cld
+        movzbl  SB_CALLBACK_IRQ(%edx), %eax
+        pushl   %eax
+        call    dos32_irq
+        addl    $4, %esp
+        cli
+        movl    dos32_shared, %edx
+        decw    SB_DEPTH(%edx)
+        movw    $OP_RETURN, SB_OP(%edx)
+        ljmp    *SB_DOWN(%edx)
+
+/* ---- The descriptor table's entries --------------------------------------------------------- */
+/* Exceptions: vector and error code (0 where the processor pushes none) on the stack, then the
+   registers, and dos32_exception(frame) reports and ends the program. Vectors 8, 12 and 14 are
+   task gates (kernel tasks with stacks of their own, dos32_task_fault). */
+        .macro  EXCEPTION vector, has_error
+        .balign 8
+exception\vector:
+        .if     \has_error == 0
+        pushl   $0
+        .endif
+        pushl   $\vector
+        jmp     exception_common
+        .endm
+
+        EXCEPTION 0, 0
+        EXCEPTION 1, 0
+        EXCEPTION 2, 0
+        EXCEPTION 3, 0
+        EXCEPTION 4, 0
+        EXCEPTION 5, 0
+        EXCEPTION 6, 0
+        EXCEPTION 7, 0
+        EXCEPTION 8, 1
+        EXCEPTION 9, 0
+        EXCEPTION 10, 1
+        EXCEPTION 11, 1
+        EXCEPTION 12, 1
+        EXCEPTION 13, 1
+        EXCEPTION 14, 1
+        EXCEPTION 15, 0
+        EXCEPTION 16, 0
+        EXCEPTION 17, 1
+        EXCEPTION 18, 0
+        EXCEPTION 19, 0
+        EXCEPTION 20, 0
+        EXCEPTION 21, 0
+        EXCEPTION 22, 0
+        EXCEPTION 23, 0
+        EXCEPTION 24, 0
+        EXCEPTION 25, 0
+        EXCEPTION 26, 0
+        EXCEPTION 27, 0
+        EXCEPTION 28, 0
+        EXCEPTION 29, 0
+        EXCEPTION 30, 0
+        EXCEPTION 31, 0
+
+exception_common:
+        pushal
+        cld
+        pushl   %esp
+        call    dos32_exception
+1:      hlt
+        jmp     1b
+
+/* A software interrupt nobody serves (an INT n left in 32-bit code): reported like a fault. */
+        .balign 8
+        .globl  dos32_unexpected_interrupt
+dos32_unexpected_interrupt:
+        pushl   $0
+        pushl   $0xFFFFFFFF
+        jmp     exception_common
+
+/* The task-gate faults: the error code on the task's own stack, the interrupted state in the
+   program's task state segment. */
+        .macro  TASK_FAULT vector
+        .globl  dos32_task_fault\vector
+dos32_task_fault\vector:
+        cld
+        pushl   $\vector
+        call    dos32_task_fault
+        .endm
+
+        TASK_FAULT 8
+        TASK_FAULT 12
+        TASK_FAULT 14
+
+/* IRQs: IRQ 0-7 on vectors 50h-57h, IRQ 8-15 on 70h-77h. The registers saved, the direction
+   flag cleared for the C++ code, dos32_irq(n) runs the routine or reflects the interrupt. */
+        .macro  IRQ n
+        .balign 8
+irq\n:
+        pushal
+        movl    $\n, %eax
+        jmp     irq_common
+        .endm
+
+        IRQ 0
+        IRQ 1
+        IRQ 2
+        IRQ 3
+        IRQ 4
+        IRQ 5
+        IRQ 6
+        IRQ 7
+        IRQ 8
+        IRQ 9
+        IRQ 10
+        IRQ 11
+        IRQ 12
+        IRQ 13
+        IRQ 14
+        IRQ 15
+
+irq_common:
+        cld
+        pushl   %eax
+        call    dos32_irq
+        addl    $4, %esp
+        popal
+        iret
+
+        .section .rodata
+        .balign 4
+        .globl  dos32_exception_entries, dos32_irq_entries
+dos32_exception_entries:
+        .irp    v, 0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31
+        .long   exception\v
+        .endr
+dos32_irq_entries:
+        .irp    n, 0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15
+        .long   irq\n
+        .endr
+
+        .text
+/* ---- The private stack -------------------------------------------------------------------- */
+/* void dos32_call_on_stack(void (*routine)(void), uint8_t* stack_top, uint16_t saved[2]):
+   the old ESP kept in saved[0] (low half) and saved[1] (high half) meanwhile. */
+        .globl  dos32_call_on_stack
+dos32_call_on_stack:
+        movl    4(%esp), %eax
+        movl    8(%esp), %edx
+        movl    12(%esp), %ecx
+        movl    %esp, (%ecx)
+        movl    %edx, %esp
+        pushl   %ecx
+        call    *%eax
+        popl    %ecx
+        movl    (%ecx), %esp
+        ret
+
+        .section .note.GNU-stack, "", @progbits

@@ -1,0 +1,82 @@
+// Start and end of the 32-bit DOS program: the descriptor tables, constructors, the command line
+// as argc and argv, main, and an exit that gives back every interrupt the program hooked before
+// the extender gives back the rest.
+#include <stdint.h>
+
+#include "platform/dos32/dos32.h"
+#include "platform/dos32/interrupts.h"
+#include "platform/dos32/real_mode.h"
+#include "platform/hw.h"
+#include "platform/pit_load.h"
+#include "platform/ports.h"
+
+int main(int argc, char** argv);
+void dos32_heap_set_up(void);
+
+extern "C" {
+typedef void (*Constructor)(void);
+extern Constructor __init_array_start[];
+extern Constructor __init_array_end[];
+volatile uint8_t dos_break_requested;
+}
+
+namespace {
+
+// The command tail in the program segment prefix: a length byte at 80h, then the text.
+char command_line[128];
+char* arguments[64];
+
+int split_command_line(void) {
+  const volatile uint8_t* tail = dos32_real_pointer(dos32_shared->psp, 0x80);
+  uint8_t n = tail[0] < 127 ? tail[0] : 127;
+  for (uint8_t i = 0; i < n; ++i) command_line[i] = static_cast<char>(tail[1 + i]);
+  command_line[n] = 0;
+  int argc = 0;
+  static char program_name[] = "";
+  arguments[argc++] = program_name;
+  char* p = command_line;
+  while (*p != 0 && argc < static_cast<int>(sizeof arguments / sizeof arguments[0]) - 1) {
+    while (*p == ' ' || *p == '\t' || *p == '\r') *p++ = 0;
+    if (*p == 0) break;
+    arguments[argc++] = p;
+    while (*p != 0 && *p != ' ' && *p != '\t' && *p != '\r') ++p;
+  }
+  arguments[argc] = nullptr;
+  return argc;
+}
+
+}  // namespace
+
+bool dos_break_pending(void) {
+  if (dos32_shared->break_requested) {
+    dos32_shared->break_requested = 0;
+    dos_break_requested = 1;
+  }
+  return dos_break_requested != 0;
+}
+
+// Interrupts given back first: a routine still hooked would run on memory about to be freed.
+[[noreturn]] void dos_exit(uint8_t code) {
+  hw_disable_interrupts();
+  if (interrupt_unhook_all()) pit_load_channel0(0);  // the system clock's own rate
+  dos32_leave(code, nullptr, 0, false);
+}
+
+// Mode switches nested deeper than the extender has stacks for (kernel.S, dos32_switch).
+extern "C" [[noreturn]] void dos32_too_deep(void) {
+  static const char message[] = "Interrupts nested too deeply in real and protected mode.\r\n";
+  hw_disable_interrupts();
+  if (interrupt_unhook_all()) pit_load_channel0(0);
+  hw_out8(kPicCommand, kPicEndOfInterrupt);
+  dos32_leave(0xFF, message, sizeof message - 1, true);
+}
+
+extern "C" [[noreturn]] void dos32_start(void) {
+  interrupt_tables_set_up();
+  dos32_heap_set_up();
+  for (Constructor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
+  int argc = split_command_line();
+  hw_enable_interrupts();
+  int code = main(argc, arguments);
+  dos_exit(static_cast<uint8_t>(code));
+}
