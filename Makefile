@@ -48,9 +48,10 @@ test-sanitize: build-sanitize
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
 # The DOS programs in DOSBox, held against the virtual PC's pictures of the same programs (build/):
-# the tiny-model .COMs, then the 32-bit .EXEs.
+# the tiny-model .COMs, the same checks on the 32-bit .EXEs, then the 32-bit form's own.
 test-dos: build dos
 	bash tests/dos/run_dosbox.sh build/dos build
+	bash tests/dos/run_dosbox.sh build/dos build EXE
 	bash tests/dos32/run_dosbox32.sh build/dos build/dos32 build
 
 # puppeteer-core for the page checks, as tests/web/package-lock.json pins it (integrity-checked),

@@ -131,13 +131,15 @@ void hw_video_read_rows16(uint8_t* dst, uint16_t offset, uint16_t nwords, uint16
 
 // ---- Processor ------------------------------------------------------------------------------
 
-// With interrupts on, halt until the next one (the retrace timer's, at the latest a frame away);
-// with them off no interrupt could wake the processor: spin once instead.
+// With interrupts on, halt until the next one (the retrace timer's, at the latest a frame away):
+// HLT is ring 0's, so the kernel halts for the program. With them off no interrupt could wake
+// the processor: spin once instead.
 void hw_pause(void) {
   uint32_t flags;
   asm volatile("pushfl\n\tpopl %0" : "=r"(flags));
   if (flags & 0x200) {
-    asm volatile("hlt" : : : "memory");
+    asm volatile("" : : : "memory");
+    dos32_switch(OP_PAUSE);
   } else {
     asm volatile("rep; nop" : : : "memory");
   }

@@ -1,6 +1,6 @@
 /* The 32-bit image of NAME.EXE, linked at its linear address: the header the 16-bit part reads,
-   code, read-only data, constructors and data (the bytes in the file), then the bss, a page left
-   unmapped and the stack above it (an overflow faults in that page), then the heap, which runs
+   code, read-only data, constructors and data (the bytes in the file), then the bss, 64 KB left
+   unmapped and the stack above them (an overflow faults there), then the heap, which runs
    to the end of the extended memory the program was given. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
@@ -32,7 +32,7 @@ SECTIONS
   }
   . = ALIGN(4096);
   __stack_guard = .;
-  . += 4096;
+  . += 16 * 4096;    /* GUARD_PAGES */
   __stack_bottom = .;
   . += STACK_BYTES;
   __stack_top = .;

@@ -7,10 +7,11 @@
 extern "C" {
 extern const uint32_t dos32_exception_entries[32];
 extern const uint32_t dos32_irq_entries[16];
-void dos32_unexpected_interrupt(void);
 void dos32_task_fault8(void);
-void dos32_task_fault12(void);
-void dos32_task_fault14(void);
+void dos32_unexpected_interrupt(void);
+void dos32_page_fault_entry(void);
+void dos32_kernel_call(void);
+extern uint8_t dos32_kernel_stack_top[];
 }
 
 namespace {
@@ -27,13 +28,12 @@ struct __attribute__((packed)) TaskState {
 };
 static_assert(sizeof(TaskState) == 104, "task state segment");
 
-// The program's own task (the processor keeps its state here when a fault switches to one of
-// the fault tasks), and the tasks of the faults that may come with a broken stack: the double
-// fault, the stack fault and the page fault (an overflow into the page below the stack).
+// The program's own task: its ring 0 stack, on which every interrupt and exception from ring 3
+// comes (and where the processor keeps the task's state when a double fault switches to the
+// double fault's task, which has a stack of its own).
 TaskState program_task;
-TaskState fault_tasks[3];
-constexpr uint8_t kTaskFaultVectors[3] = {8, 12, 14};
-alignas(16) uint8_t fault_stack[16384];
+TaskState fault_task;
+alignas(16) uint8_t fault_stack[8192];
 
 void set_descriptor(uint32_t selector, uint32_t base, uint32_t limit, uint8_t access) {
   uint8_t* d = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(dos32_shared->gdt + selector));
@@ -60,6 +60,7 @@ void set_gate(uint8_t vector, uint32_t offset, uint16_t selector, uint8_t type) 
 }
 
 constexpr uint8_t kInterruptGate = 0x8E;  // present, ring 0, 32-bit interrupt gate
+constexpr uint8_t kRing3Gate = 0xEE;      // the same, open to INT from ring 3
 constexpr uint8_t kTaskGate = 0x85;
 constexpr uint8_t kTaskFree = 0x89;       // 32-bit task state segment, not busy
 
@@ -98,36 +99,37 @@ void reflect(uint8_t vector) {
 
 }  // namespace
 
-void interrupt_tables_set_up(void) {
+extern "C" void interrupt_tables_set_up(void) {
   for (int irq = 0; irq < 16; ++irq) reflect_vector[irq] = static_cast<uint8_t>(irq < 8 ? 0x08 + irq : 0x70 + irq - 8);
 
-  // Every gate present: software interrupts nobody serves are reported, not left to the
-  // processor's shutdown.
+  // Every gate present, of ring 0 but the kernel's call: an INT in the program that nobody
+  // serves is a general protection fault that names the vector.
   for (int v = 0; v < 256; ++v) set_gate(static_cast<uint8_t>(v), address(dos32_unexpected_interrupt), SEL_CODE32, kInterruptGate);
   for (int v = 0; v < 32; ++v) set_gate(static_cast<uint8_t>(v), dos32_exception_entries[v], SEL_CODE32, kInterruptGate);
+  set_gate(14, address(dos32_page_fault_entry), SEL_CODE32, kInterruptGate);
   for (int irq = 0; irq < 8; ++irq) {
     set_gate(static_cast<uint8_t>(kMasterBase + irq), dos32_irq_entries[irq], SEL_CODE32, kInterruptGate);
     set_gate(static_cast<uint8_t>(kSlaveBase + irq), dos32_irq_entries[8 + irq], SEL_CODE32, kInterruptGate);
   }
+  set_gate(KERNEL_CALL, address(dos32_kernel_call), SEL_CODE32, kRing3Gate);
 
-  void (*const task_entries[3])(void) = {dos32_task_fault8, dos32_task_fault12, dos32_task_fault14};
   uint32_t cr3;
   asm volatile("movl %%cr3, %0" : "=r"(cr3));
-  program_task.io_map = sizeof(TaskState);
+  program_task.esp0 = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dos32_kernel_stack_top));
+  program_task.ss0 = SEL_DATA32;
+  program_task.io_map = sizeof(TaskState);  // no bitmap: IOPL 3 opens every port to the program
   set_descriptor(SEL_TSS_MAIN, address(reinterpret_cast<void (*)(void)>(&program_task)), sizeof(TaskState) - 1, kTaskFree);
-  for (int k = 0; k < 3; ++k) {
-    TaskState& t = fault_tasks[k];
-    t.cr3 = cr3;
-    t.eip = address(task_entries[k]);
-    t.eflags = 2;
-    t.esp = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fault_stack + sizeof fault_stack));
-    t.cs = SEL_CODE32;
-    t.ss = t.ds = t.es = t.fs = t.gs = SEL_DATA32;
-    t.io_map = sizeof(TaskState);
-    const uint32_t selector = SEL_TSS_FAULT + 8u * k;
-    set_descriptor(selector, address(reinterpret_cast<void (*)(void)>(&t)), sizeof(TaskState) - 1, kTaskFree);
-    set_gate(kTaskFaultVectors[k], 0, static_cast<uint16_t>(selector), kTaskGate);
-  }
+  TaskState& t = fault_task;
+  t.cr3 = cr3;
+  t.eip = address(dos32_task_fault8);
+  t.eflags = 2;
+  t.esp = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fault_stack + sizeof fault_stack));
+  t.cs = SEL_CODE32;
+  t.ss = SEL_DATA32;
+  t.ds = t.es = t.fs = t.gs = SEL_UDATA32;
+  t.io_map = sizeof(TaskState);
+  set_descriptor(SEL_TSS_FAULT, address(reinterpret_cast<void (*)(void)>(&t)), sizeof(TaskState) - 1, kTaskFree);
+  set_gate(8, 0, SEL_TSS_FAULT, kTaskGate);
   asm volatile("ltr %w0" : : "r"(static_cast<uint16_t>(SEL_TSS_MAIN)));
 }
 
@@ -180,7 +182,10 @@ bool interrupt_unhook_all(void) {
 
 // An IRQ, from its gate or from real mode: the routine, then what it chained to; with no routine,
 // the real-mode handler.
+void dos32_report_pending_fault(void);  // faults.cpp
+
 extern "C" void dos32_irq(uint32_t irq) {
+  dos32_report_pending_fault();
   hw_isr routine = routines[irq];
   if (routine == nullptr) {
     reflect(reflect_vector[irq]);

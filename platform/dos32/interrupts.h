@@ -13,7 +13,7 @@
 #include "platform/hw.h"
 
 // Fills the descriptor table's 256 gates and the task state segments, and loads the task register.
-void interrupt_tables_set_up(void);
+extern "C" void interrupt_tables_set_up(void);  // from kernel.S, in ring 0
 hw_isr interrupt_get_vector(uint8_t n);
 // Only the hardware interrupts' vectors take a routine; a routine set on another is ignored.
 void interrupt_set_vector(uint8_t n, hw_isr handler);

@@ -28,20 +28,26 @@ dos32_shared:   .long 0                     /* the shared block's linear address
 dos32_callback_stacks:
         .skip   PM_SLOT * MAX_DEPTH
 dos32_callback_stacks_top:
+        .globl  dos32_kernel_stack_top
+        .skip   16384                       /* ring 0's stack: interrupts and faults from ring 3 */
+dos32_kernel_stack_top:
 
         .text
 /* ---- Entry ------------------------------------------------------------------------------- */
-/* From the 16-bit part, interrupts off, paging on, EBX = the shared block. The bss is cleared
-   here: DOS read only the image's bytes. */
+/* From the 16-bit part, interrupts off, paging on, ring 0, EBX = the shared block. The bss is
+   cleared here (DOS read only the image's bytes), the descriptor tables filled, and the program
+   started in ring 3 with IOPL 3 (its IN, OUT, CLI and STI are its own): an exception in it comes
+   on the kernel's stack, whatever state its own stack is in. */
         .globl  dos32_entry
 dos32_entry:
-        movw    $SEL_DATA32, %ax
+        movw    $SEL_UDATA32, %ax
         movw    %ax, %ds
         movw    %ax, %es
         movw    %ax, %fs
         movw    %ax, %gs
+        movw    $SEL_DATA32, %ax
         movw    %ax, %ss
-        movl    $__stack_top, %esp
+        movl    $dos32_kernel_stack_top, %esp
         movl    %ebx, dos32_shared
         cld
         movl    $__bss_start, %edi
@@ -53,41 +59,56 @@ dos32_entry:
         pushl   $2                          /* interrupts off, NT clear */
         popfl
         fninit
-        call    dos32_start                 /* C++: does not return */
-1:      hlt
-        jmp     1b
+        call    interrupt_tables_set_up
+        pushl   $SEL_UDATA32                /* SS */
+        pushl   $__stack_top                /* ESP */
+        pushl   $0x3002                     /* EFLAGS: IOPL 3, interrupts off */
+        pushl   $SEL_UCODE32                /* CS */
+        pushl   $dos32_start                /* C++: does not return */
+        iret
 
 /* ---- Down to real mode and back --------------------------------------------------------- */
-/* uint32_t dos32_switch(uint32_t op): one of OP_CALL, OP_REFLECT, OP_EXIT, with the shared
-   block's fields for it set. Keeps EBX, ESI, EDI, EBP and the interrupt flag. */
+/* uint32_t dos32_switch(uint32_t op): one of OP_CALL, OP_REFLECT, OP_EXIT (the shared block's
+   fields for it set), or OP_PAUSE, through the kernel's interrupt from any ring. Keeps EBX, ESI,
+   EDI, EBP and the interrupt flag. */
         .globl  dos32_switch
 dos32_switch:
-        pushfl
-        cli
+        movl    4(%esp), %eax
+        int     $KERNEL_CALL
+        ret
+
+/* The kernel's interrupt (a gate of ring 3): ring 0, interrupts off, EAX = the operation. */
+        .globl  dos32_kernel_call
+dos32_kernel_call:
+        cmpl    $OP_PAUSE, %eax
+        je      1f
         pushl   %ebp
         pushl   %ebx
         pushl   %esi
         pushl   %edi
-        movl    24(%esp), %eax
         movl    dos32_shared, %edx
         movw    %ax, SB_OP(%edx)
         movzwl  SB_DEPTH(%edx), %ecx
         cmpl    $OP_EXIT, %eax              /* the exit may take the last level */
-        je      1f
+        je      2f
         cmpl    $MAX_DEPTH, %ecx
         jae     dos32_too_deep
-1:      movl    %esp, SB_PM_ESP(%edx,%ecx,4)
+2:      movl    %esp, SB_PM_ESP(%edx,%ecx,4)
         ljmp    *SB_DOWN(%edx)
+1:      sti                                 /* OP_PAUSE: the next interrupt comes inside the halt */
+        hlt
+        iret
 
 /* Back from real mode (stub.S, rm_up) with the level already given back. */
         .globl  dos32_up
 dos32_up:
         movw    $SEL_DATA32, %ax
+        movw    %ax, %ss
+        movw    $SEL_UDATA32, %ax
         movw    %ax, %ds
         movw    %ax, %es
         movw    %ax, %fs
         movw    %ax, %gs
-        movw    %ax, %ss
         movl    dos32_shared, %edx
         movzwl  SB_DEPTH(%edx), %ecx
         movl    SB_PM_ESP(%edx,%ecx,4), %esp
@@ -95,20 +116,20 @@ dos32_up:
         popl    %esi
         popl    %ebx
         popl    %ebp
-        popfl
-        ret
+        iret
 
 /* An IRQ of the master controller that came in real mode while the program has a routine for
-   it (stub.S, rm_irq_common): the routine runs on the level's own stack, then OP_RETURN takes
-   the processor back to the interrupted real-mode code. */
+   it (stub.S, rm_irq_common): the routine runs in ring 0 on the level's own stack, then
+   OP_RETURN takes the processor back to the interrupted real-mode code. */
         .globl  dos32_callback
 dos32_callback:
         movw    $SEL_DATA32, %ax
+        movw    %ax, %ss
+        movw    $SEL_UDATA32, %ax
         movw    %ax, %ds
         movw    %ax, %es
         movw    %ax, %fs
         movw    %ax, %gs
-        movw    %ax, %ss
         movl    dos32_shared, %edx
         movzwl  SB_DEPTH(%edx), %ecx
         decl    %ecx
@@ -128,8 +149,9 @@ dos32_callback:
 
 /* ---- The descriptor table's entries --------------------------------------------------------- */
 /* Exceptions: vector and error code (0 where the processor pushes none) on the stack, then the
-   registers, and dos32_exception(frame) reports and ends the program. Vectors 8, 12 and 14 are
-   task gates (kernel tasks with stacks of their own, dos32_task_fault). */
+   registers, and dos32_exception(frame) reports and ends the program. The page fault has an
+   entry of its own (dos32_page_fault_entry), the double fault a task gate (a stack of its own
+   for a fault in ring 0 that found no stack). */
         .macro  EXCEPTION vector, has_error
         .balign 8
 exception\vector:
@@ -181,7 +203,20 @@ exception_common:
 1:      hlt
         jmp     1b
 
-/* A software interrupt nobody serves (an INT n left in 32-bit code): reported like a fault. */
+/* The page fault: answered (faults.cpp, dos32_page_fault) and back to the faulting instruction. */
+        .globl  dos32_page_fault_entry
+dos32_page_fault_entry:
+        pushal
+        cld
+        pushl   %esp
+        call    dos32_page_fault
+        addl    $4, %esp
+        popal
+        addl    $4, %esp
+        iret
+
+/* An interrupt nobody serves, reached from ring 0 (from ring 3 an INT through a gate of ring 0
+   is a general protection fault): reported like a fault. */
         .balign 8
         .globl  dos32_unexpected_interrupt
 dos32_unexpected_interrupt:
@@ -189,19 +224,15 @@ dos32_unexpected_interrupt:
         pushl   $0xFFFFFFFF
         jmp     exception_common
 
-/* The task-gate faults: the error code on the task's own stack, the interrupted state in the
-   program's task state segment. */
-        .macro  TASK_FAULT vector
-        .globl  dos32_task_fault\vector
-dos32_task_fault\vector:
+/* The double fault's task: the error code on its own stack, the interrupted state in the
+   program's task state segment; dos32_task_fault ends the program. */
+        .globl  dos32_task_fault8
+dos32_task_fault8:
         cld
-        pushl   $\vector
+        pushl   $8
         call    dos32_task_fault
-        .endm
-
-        TASK_FAULT 8
-        TASK_FAULT 12
-        TASK_FAULT 14
+1:      hlt
+        jmp     1b
 
 /* IRQs: IRQ 0-7 on vectors 50h-57h, IRQ 8-15 on 70h-77h. The registers saved, the direction
    flag cleared for the C++ code, dos32_irq(n) runs the routine or reflects the interrupt. */

@@ -39,6 +39,7 @@ struct __attribute__((packed)) SharedBlock {
   RealModeRegs regs;
   uint8_t callback_irq, dos_major;
   uint16_t environment, stub_bytes;
+  uint32_t scratch_table, scratch_page, region_tables;
 };
 static_assert(offsetof(SharedBlock, hooked) == SB_HOOKED && offsetof(SharedBlock, transfer_segment) == SB_TRANSFER_SEG &&
                   offsetof(SharedBlock, memory_kind) == SB_MEMORY_KIND && offsetof(SharedBlock, pm_esp) == SB_PM_ESP &&
@@ -65,7 +66,7 @@ inline uint8_t* dos32_transfer_buffer(void) {
 
 // The first MB is mapped at its own addresses but for page 0 (the interrupt table and the BIOS
 // data area), whose null page faults: it is read through its copy at 3FF000h.
-constexpr uint32_t kLowPageAlias = 0x003FF000;
+constexpr uint32_t kLowPageAlias = LOW_PAGE_ALIAS;
 inline volatile uint8_t* dos32_real_pointer(uint16_t segment, uint16_t offset) {
   uint32_t linear = (static_cast<uint32_t>(segment) << 4) + offset;
   if (linear < 0x1000) linear += kLowPageAlias;

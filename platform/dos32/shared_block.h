@@ -10,9 +10,12 @@
 #define SEL_DATA32 0x10  /* flat 32-bit data, base 0, 4 GB */
 #define SEL_CODE16 0x18  /* 16-bit code, base = the 16-bit part's segment, 64 KB: the way back */
 #define SEL_DATA16 0x20  /* 16-bit data at the same base */
-#define SEL_TSS_MAIN 0x28   /* the program's own task */
-#define SEL_TSS_FAULT 0x30  /* three tasks for the faults that may come with a broken stack */
+#define SEL_TSS_MAIN 0x28   /* the program's own task: its ring 0 stack */
+#define SEL_TSS_FAULT 0x30  /* the double fault's task */
+#define SEL_UCODE32 0x3B    /* the program's flat 32-bit code, ring 3 */
+#define SEL_UDATA32 0x43    /* the program's flat 32-bit data, ring 3 (also the kernel's DS) */
 #define GDT_ENTRIES 9
+#define KERNEL_CALL 0x30    /* the interrupt through which the program asks for OP_* */
 
 /* Mode switches nest (a real-mode call, an interrupt in real mode run in protected mode, a
    reflection from there...): each level has a real-mode stack and a protected-mode stack. */
@@ -25,6 +28,7 @@
 #define OP_REFLECT 2      /* a hardware interrupt, vector SB_VECTOR, to its real-mode handler */
 #define OP_RETURN 3       /* back from a real-mode interrupt that ran in protected mode */
 #define OP_EXIT 4         /* give everything back and end with SB_EXIT_CODE */
+#define OP_PAUSE 5        /* not a switch: wait for the next interrupt (HLT is ring 0's) */
 
 /* The shared block's fields. */
 #define SB_MAGIC 0x00          /* dword "MXSB" */
@@ -54,7 +58,10 @@
 #define SB_VERSION_DOS (SB_REGS + 51)          /* byte: DOS major version */
 #define SB_ENV 0xB0            /* word: environment segment */
 #define SB_STUB_BYTES 0xB2     /* word: bytes of the 16-bit part in the file */
-#define SB_SIZE 0xB4
+#define SB_SCRATCH_TABLE 0xB4  /* dword: physical address of a page table all of whose pages are SB_SCRATCH_PAGE */
+#define SB_SCRATCH_PAGE 0xB8   /* dword: physical address of a page nobody uses */
+#define SB_REGION_TABLES 0xBC  /* dword: page tables of the image's region, from PDE 1 */
+#define SB_SIZE 0xC0
 
 /* SB_FLAGS */
 #define SBF_TEXT_MODE 0x01     /* set the text mode before the exit message */
@@ -84,5 +91,12 @@
 #define IH_CALLBACK 0x14       /* dword: where an interrupt taken in real mode arrives */
 #define IH_GUARD 0x18          /* dword: offset of the page below the stack, left unmapped */
 #define IH_SIZE 0x20
+
+/* Linear addresses below the image: the region's page tables, readable and writable, from
+   TABLE_WINDOW (table j of PDE 1 + j at TABLE_WINDOW + 4 KB j); page 0 again at LOW_PAGE_ALIAS. */
+#define TABLE_WINDOW 0x00300000
+#define TABLE_WINDOW_PAGES 255
+#define LOW_PAGE_ALIAS 0x003FF000
+#define GUARD_PAGES 16         /* pages left unmapped below the stack */
 
 #endif

@@ -56,8 +56,11 @@ bool dos_break_pending(void) {
 }
 
 // Interrupts given back first: a routine still hooked would run on memory about to be freed.
+void dos32_report_pending_fault(void);  // faults.cpp
+
 [[noreturn]] void dos_exit(uint8_t code) {
   hw_disable_interrupts();
+  dos32_report_pending_fault();  // a page fault not yet reported ends the program as a fault
   if (interrupt_unhook_all()) pit_load_channel0(0);  // the system clock's own rate
   dos32_leave(code, nullptr, 0, false);
 }
@@ -71,8 +74,8 @@ extern "C" [[noreturn]] void dos32_too_deep(void) {
   dos32_leave(0xFF, message, sizeof message - 1, true);
 }
 
+// Entered in ring 3 from kernel.S once the descriptor tables are set up.
 extern "C" [[noreturn]] void dos32_start(void) {
-  interrupt_tables_set_up();
   dos32_heap_set_up();
   for (Constructor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
   int argc = split_command_line();

@@ -62,7 +62,9 @@ gdt:    .quad   0
         .quad   0x00CF92000000FFFF          # SEL_DATA32
         .quad   0x00009A000000FFFF          # SEL_CODE16, base set at start
         .quad   0x000092000000FFFF          # SEL_DATA16, base set at start
-        .quad   0, 0, 0, 0                  # the four task state segments, set by the program
+        .quad   0, 0                        # the task state segments, set by the program
+        .quad   0x00CFFA000000FFFF          # SEL_UCODE32
+        .quad   0x00CFF2000000FFFF          # SEL_UDATA32
 gdt_end:
 gdtr:   .word   gdt_end - gdt - 1
         .long   0
@@ -197,9 +199,10 @@ start:
         jc      no_conventional
         movw    %ax, shared + SB_TRANSFER_SEG
         movl    $TRANSFER_BYTES, shared + SB_TRANSFER_SIZE
-        # The page directory and page table 0, 4 KB aligned: 3 pages of room.
+        # The page directory, page table 0, the scratch table and the scratch page, 4 KB aligned:
+        # 5 pages of room.
         movb    $0x48, %ah
-        movw    $0x300, %bx
+        movw    $0x500, %bx
         int     $0x21
         jc      no_conventional
         addw    $0xFF, %ax
@@ -209,6 +212,10 @@ start:
         shll    $4, %eax
         movl    %eax, cr3_value
         movl    %eax, shared + SB_PAGE_DIR
+        addl    $0x2000, %eax
+        movl    %eax, shared + SB_SCRATCH_TABLE
+        addl    $0x1000, %eax
+        movl    %eax, shared + SB_SCRATCH_PAGE
 
         call    take_extended_memory
         call    build_page_tables
@@ -485,7 +492,8 @@ kbc_wait:
         ret
 
 # ---- Page tables --------------------------------------------------------------------------
-# The directory and table 0 in conventional memory: table 0 maps 1000h-FFFFFh to themselves
+# Every page is a user page (the program runs in ring 3 and reaches all of them). The directory
+# and table 0 in conventional memory: table 0 maps 1000h-FFFFFh to themselves
 # (page 0 is left out, so that a null pointer faults) and its last page, 3FF000h, to page 0 (the
 # interrupt table and the BIOS data, for reading). The tables of the image's region, from
 # IMAGE_BASE, take the first pages of the extended memory; the region follows them.
@@ -508,6 +516,8 @@ build_page_tables:
         shll    $12, %ecx
         addl    %ecx, %edx
         movl    %edx, region_phys
+        movl    region_tables, %ecx
+        movl    %ecx, shared + SB_REGION_TABLES
         shll    $12, %eax
         movl    %eax, shared + SB_EXT_BYTES   # the program's region from now on
         movl    %edx, shared + SB_EXT_BASE
@@ -521,10 +531,10 @@ build_page_tables:
         movw    tables_seg, %es
         xorw    %di, %di
         movl    cr3_value, %eax
-        addl    $0x1000 + 3, %eax
+        addl    $0x1000 + 7, %eax
         stosl   %eax, %es:(%di)
         movl    tables_phys, %eax
-        orl     $3, %eax
+        orl     $7, %eax
         movl    region_tables, %ecx
 1:      stosl   %eax, %es:(%di)
         addl    $0x1000, %eax
@@ -536,15 +546,29 @@ build_page_tables:
         rep stosl %eax, %es:(%di)
         # Table 0, right after the directory.
         stosl   %eax, %es:(%di)             # page 0: not present
-        movl    $0x1000 + 3, %eax
+        movl    $0x1000 + 7, %eax
         movw    $255, %cx
 1:      stosl   %eax, %es:(%di)
         addl    $0x1000, %eax
         loopw   1b
         xorl    %eax, %eax
-        movw    $1024 - 256 - 1, %cx
+        movw    $(TABLE_WINDOW >> 12) - 256, %cx
         rep stosl %eax, %es:(%di)
-        movl    $0 + 3, %eax                # 3FF000h: page 0 again
+        movl    tables_phys, %eax           # TABLE_WINDOW: the region's tables
+        orl     $7, %eax
+        movl    region_tables, %ecx
+        cmpl    $TABLE_WINDOW_PAGES, %ecx
+        jbe     1f
+        movl    $TABLE_WINDOW_PAGES, %ecx
+1:      movl    %ecx, %edx
+2:      stosl   %eax, %es:(%di)
+        addl    $0x1000, %eax
+        loopl   2b
+        movw    $TABLE_WINDOW_PAGES, %cx
+        subw    %dx, %cx
+        xorl    %eax, %eax
+        rep stosl %eax, %es:(%di)
+        movl    $0 + 7, %eax                # LOW_PAGE_ALIAS: page 0 again
         stosl   %eax, %es:(%di)
         pushw   %ds
         popw    %es
@@ -563,12 +587,15 @@ build_page_tables:
 3:      xorl    %eax, %eax
         cmpl    region_pages, %ebx
         jae     5f
-        cmpl    guard_page, %ebx            # the page below the stack stays out: an overflow faults
-        je      5f
+        movl    %ebx, %eax                  # the pages below the stack stay out: an overflow faults
+        subl    guard_page, %eax
+        cmpl    $GUARD_PAGES, %eax
+        movl    $0, %eax
+        jb      5f
         movl    %ebx, %eax
         shll    $12, %eax
         addl    region_phys, %eax
-        orl     $3, %eax
+        orl     $7, %eax
 5:      stosl   %eax, %es:(%di)
         incl    %ebx
         loopw   3b

@@ -38,11 +38,24 @@
 # 16. headless: the fine clock (CLOCK.COM) against the BIOS's ticks and the retraces, never going
 #     back, as the same program on the virtual PC.
 # Every DOSBox run and every wait has a time limit (dosbox_session.sh has the DOSBox side).
-#   run_dosbox.sh DOS_BUILD_DIR HOST_BUILD_DIR
+# FORM EXE runs the same checks on the 32-bit form's programs (HOST_BUILD_DIR/dos32/*.EXE)
+# where they apply: all but the tiny model's stacks (5), the frame-by-frame timing probe (6),
+# the break handlers raised by hand (11) and the benchmark (14, tests/dos32 has the 32-bit one);
+# the divide error (12) gives the 32-bit form's own message.
+#   run_dosbox.sh DOS_BUILD_DIR HOST_BUILD_DIR [COM|EXE]
 set -euo pipefail
 
 dos_build=$(cd "$1" && pwd)
 host_build=$(cd "$2" && pwd)
+form=${3:-COM}
+case $form in
+  COM) x="" ;;
+  EXE)
+    x=.EXE
+    dos32_build=$(cd "$host_build/dos32" && pwd) || { echo "run_dosbox: $host_build/dos32 is missing (make build makes it)" >&2; exit 1; }
+    ;;
+  *) echo "usage: run_dosbox.sh DOS_BUILD_DIR HOST_BUILD_DIR [COM|EXE]" >&2; exit 2 ;;
+esac
 for tool in dosbox Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "run_dosbox: $tool is missing (scripts/setup-deps.sh installs it)" >&2; exit 1; }
 done
@@ -55,7 +68,7 @@ for program in scroller sprites palette modes game; do
 done
 # The test card's picture, as its two files, goes beside the programs in every run folder.
 run_files=("$host_build"/tests/dos/card/CARD.PLI "$host_build"/tests/dos/card/CARD.PCX)
-session=run_dosbox
+session="run_dosbox ($form)"
 source "$(dirname "$0")/dosbox_session.sh"
 
 # The report as the program prints it: the two figures right-aligned in eight columns, a DOS
@@ -116,7 +129,7 @@ read_dosbox_fonts
 # ---- 2. Headless: the report, the vectors, the BIOS clock ------------------------------------
 # 70 frames animated, 70 held, and the 29 retraces of the card's fades between them (6 + 4 + 5 + 3
 # + 8 steps, and a retrace for each of the three colour-table reads).
-dir=$(prepare report "TESTCARD 0 70 70")
+dir=$(prepare report "TESTCARD$x 0 70 70")
 start_dosbox "$dir"
 if wait_dosbox 60; then
   check_report "$dir" "headless run" || true
@@ -153,7 +166,7 @@ three_screenshots() {  # dir window frames-dir tries what
 # A screenshot of the demo must be one of them, pixel for pixel: the ball where it is in that
 # frame, the captions, the colours the retrace routine has cycled to by then.
 "$tools/demo-frames-sim" "${font_option[@]}" 1400 "$work/demo-frames" > "$work/demo-sim.txt"
-dir=$(prepare demo MXDEMO)
+dir=$(prepare demo "MXDEMO$x")
 start_dosbox "$dir" "$display"
 window=$(dosbox_window)
 if [ -z "$window" ]; then
@@ -171,7 +184,7 @@ else
 fi
 
 # ---- 4. Ctrl-C during the demo -----------------------------------------------------------------
-dir=$(prepare demo-break MXDEMO)
+dir=$(prepare demo-break "MXDEMO$x")
 start_dosbox "$dir" "$display"
 window=$(dosbox_window)
 if [ -n "$window" ] && wait_for_frame "$dir" "$window" "$work/demo-frames" 20; then
@@ -188,6 +201,7 @@ else
 fi
 
 # ---- 5. The demo's stacks ----------------------------------------------------------------------
+if [ "$form" = COM ]; then
 # A key once the demo has run for a while (a key typed before it starts would end it at once).
 dir=$(prepare stack STACKUSE)
 start_dosbox "$dir" "$display"
@@ -210,7 +224,10 @@ else
   fail "demo stacks: the demo never showed, or a key did not end it within 30 s"
 fi
 
+fi
+
 # ---- 6. The timing of a 527-line mode, frame by frame ------------------------------------------
+if [ "$form" = COM ]; then
 "$tools/test-card-sim" "${font_option[@]}" "$work/probe-sim.png" 1 3 1 > "$work/probe-sim.txt"
 sim_ticks=$(head -2 "$work/probe-sim.txt" | tail -1 | tr -dc '0-9')
 dir=$(prepare probe "PROBE 1")
@@ -228,6 +245,8 @@ else
   fail "mode 1 timing: PROBE gave no figures"
 fi
 
+fi
+
 # ---- 7. The test card, mode by mode --------------------------------------------------------------
 # Each mode's picture from the virtual PC, with DOSBox's glyphs; DOSBox's screenshots of the held
 # card must be that picture pixel for pixel, row for row (DOSBox draws the lines of the modes
@@ -241,7 +260,7 @@ for mode in 0 1 2 3 4 5 6 7 8 9 10 11 12 13; do
     continue
   fi
   sim_ticks=$(head -2 "$work/card-sim$mode.txt" | tail -1 | tr -dc '0-9')
-  dir=$(prepare "card$mode" "TESTCARD $mode 0 12")
+  dir=$(prepare "card$mode" "TESTCARD$x $mode 0 12")
   start_dosbox "$dir" "$display"
   window=$(dosbox_window)
   if [ -z "$window" ]; then
@@ -273,7 +292,7 @@ for mode in 0 1 2 3 4 5 6 7 8 9 10 11 12 13; do
 done
 
 # ---- 8. Ctrl-C while the card is held ------------------------------------------------------
-dir=$(prepare break "TESTCARD 0 0 12")
+dir=$(prepare break "TESTCARD$x 0 0 12")
 start_dosbox "$dir" "$display"
 window=$(dosbox_window)
 if [ -n "$window" ] && wait_for_frame "$dir" "$window" "$work/card-sim0" 15; then
@@ -300,7 +319,7 @@ fi
 # BIOS buffered another (the two streams are compared each in its order: a keystroke and the
 # change of the table it came with may be seen in either order); the held key's repeats are
 # keystrokes, not presses.
-dir=$(prepare keys KEYS)
+dir=$(prepare keys "KEYS$x")
 start_dosbox "$dir" "$display"
 window=$(dosbox_window)
 if [ -n "$window" ]; then
@@ -365,7 +384,7 @@ for example in scroller sprites palette game; do
   name=$(tr a-z A-Z <<<"$example")
   "$host_build/examples/$example" --headless "${font_option[@]}" --seconds 8 --frames-dir "$work/$example-frames" \
     > /dev/null 2>&1
-  dir=$(prepare "$example" "$name")
+  dir=$(prepare "$example" "$name$x")
   start_dosbox "$dir" "$display"
   window=$(dosbox_window)
   if [ -z "$window" ]; then
@@ -405,7 +424,7 @@ fi
 taps=$(for ((k = 1; k <= 14; k++)); do printf '%d.%d:Space,' $((k / 2)) $((k % 2 * 5)); done)
 "$host_build/examples/modes" --headless "${font_option[@]}" --keys "${taps%,}" --seconds 7.5 \
   --frames-dir "$work/modes-frames" > /dev/null 2>&1
-dir=$(prepare modes MODES)
+dir=$(prepare modes "MODES$x")
 start_dosbox "$dir" "$display"
 window=$(dosbox_window)
 if [ -z "$window" ]; then
@@ -436,6 +455,7 @@ fi
 # ---- 11. The break handlers, raised by hand ---------------------------------------------------
 kill "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=""
+if [ "$form" = COM ]; then
 dir=$(prepare handlers "BREAKS")
 start_dosbox "$dir"
 if wait_dosbox 60; then
@@ -454,12 +474,19 @@ else
   fail "break handlers: DOSBox did not finish within 60 s"
 fi
 
+fi
+
 # ---- 12. A divide error while the retrace timer and the key table are installed -----------
-dir=$(prepare fault "FAULT")
+# The tiny-model form prints DOS's own words for it, the 32-bit form names the exception and
+# where it happened (in the image, from 400000h).
+dir=$(prepare fault "FAULT$x")
 start_dosbox "$dir"
 if wait_dosbox 60; then
-  if cmp -s "$dir/c/OUT.TXT" <(printf 'Divide overflow\r\n'); then
+  out=$(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null || true)
+  if [ "$form" = COM ] && cmp -s "$dir/c/OUT.TXT" <(printf 'Divide overflow\r\n'); then
     pass "divide error: \"Divide overflow\" from the platform's handler"
+  elif [ "$form" = EXE ] && [[ $out =~ ^Division\ by\ zero\ at\ EIP\ 004[0-9A-F]{5}\.$ ]]; then
+    pass "divide error: \"$out\" from the extender's fault handler"
   else
     fail "divide error: $(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null | tr '\n' ';')"
   fi
@@ -483,16 +510,16 @@ files_drive() {  # folder
 mkdir -p "$work/files-sim"
 files_drive "$work/files-sim"
 "$tools/files" --headless --drive-c "$work/files-sim" > "$work/files-sim.txt" 2>"$work/files-sim.err" || true
-dir=$(prepare files FILES)
+dir=$(prepare files "FILES$x")
 files_drive "$dir/c"
 start_dosbox "$dir"
 if wait_dosbox 60; then
   if [ "$(wc -c < "$dir/c/DATA.BIN")" != 300 ]; then
     fail "files: the drive's DATA.BIN is not the 300 bytes it should be"
   elif cmp -s <(tr -d '\r' < "$dir/c/OUT.TXT") "$work/files-sim.txt"; then
-    pass "files: FILES.COM's report is the virtual PC's, $(wc -l < "$work/files-sim.txt") lines"
+    pass "files: FILES$x's report is the virtual PC's, $(wc -l < "$work/files-sim.txt") lines"
   else
-    fail "files: FILES.COM's report differs from the virtual PC's: $(diff <(tr -d '\r' < "$dir/c/OUT.TXT") "$work/files-sim.txt" | head -6 | tr '\n' ';')"
+    fail "files: FILES$x's report differs from the virtual PC's: $(diff <(tr -d '\r' < "$dir/c/OUT.TXT") "$work/files-sim.txt" | head -6 | tr '\n' ';')"
   fi
   if [ -e "$dir/c/NEW.TXT" ] || [ -e "$dir/c/LONGNAME.TXT" ] || [ "$(cat "$dir/c/SUB/INNER.TXT")" != inner ]; then
     fail "files: the drive was not left as it was"
@@ -505,6 +532,7 @@ else
 fi
 
 # ---- 14. The benchmark ------------------------------------------------------------------------
+if [ "$form" = COM ]; then
 # With a fixed number of cycles per millisecond DOSBox's interval timer counts instructions (and
 # the cycles it charges a port access), so each ratio is one of instruction counts. The limits
 # are what this build reaches with a margin of about 3% for the emulator's retrace timing, which
@@ -557,6 +585,7 @@ if wait_dosbox 120; then
   check_exit_zero "$dir" "benchmark"
 else
   fail "benchmark: DOSBox did not finish within 120 s"
+fi
 fi
 
 # ---- 15. A frame of the game layer --------------------------------------------------------------
