@@ -116,9 +116,11 @@ function(_mx_program_dos name sources libraries)
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${upper} SUFFIX .elf)
   target_link_libraries(${name} PRIVATE ${libraries} mx::dos)
   target_link_options(${name} PRIVATE -Wl,-Map=${upper}.map)
+  # A program too large for the one segment says so at its link and gets no .COM; the build
+  # goes on (its 32-bit form, NAME.EXE, has room).
+  set_target_properties(${name} PROPERTIES RULE_LAUNCH_LINK "sh ${MX_DOS_PLATFORM_DIR}/link_tiny.sh ${name}")
   add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND objcopy -O binary $<TARGET_FILE:${name}> ${CMAKE_BINARY_DIR}/${upper}.COM
-    COMMAND sh ${MX_DOS_PLATFORM_DIR}/com_sizes.sh $<TARGET_FILE:${name}> ${upper}.COM
+    COMMAND sh ${MX_DOS_PLATFORM_DIR}/com_make.sh $<TARGET_FILE:${name}> ${CMAKE_BINARY_DIR}/${upper}.COM
     VERBATIM)
   # Its files beside NAME.COM, on the drive a run mounts as C:.
   _mx_program_data(${name} ${CMAKE_BINARY_DIR})

@@ -112,7 +112,7 @@ RefBitmap bitmap_blocks(int16_t x, int16_t y, uint16_t page, const uint8_t* pixe
     const int16_t width = static_cast<int16_t>(j1 - j0 + 1);
     const int16_t first_column = mirrored ? static_cast<int16_t>(c0 - j0) : static_cast<int16_t>(c0 + j0);
     block.video = static_cast<uint16_t>(page + static_cast<uint16_t>(y + r0) * kBytesPerLine + static_cast<uint16_t>(first_column));
-    block.memory = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pixels + k * w * h + r0 * w + j0));
+    block.memory = static_cast<RefMemory>(reinterpret_cast<uintptr_t>(pixels + k * w * h + r0 * w + j0));
     block.rows = static_cast<uint16_t>(r1 - r0 + 1);
     block.width = static_cast<uint16_t>(width);
     block.video_skip = static_cast<uint16_t>(mirrored ? kBytesPerLine + width : kBytesPerLine - width);
@@ -178,7 +178,7 @@ void set_up_references(void) {
   const uint8_t* capture_pixels = capture_bytes + 2;
   for (int k = 0; k < 4; ++k) {  // a capture reads the blocks a put would write
     RefBlock b = unclipped_blocks(64, 20, kPage1, ball, false).block[k];
-    get_blocks.block[k] = RefBlock{b.video, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(capture_pixels + k * 8 * 32)),
+    get_blocks.block[k] = RefBlock{b.video, static_cast<RefMemory>(reinterpret_cast<uintptr_t>(capture_pixels + k * 8 * 32)),
                                    b.rows, b.width, b.video_skip, b.memory_skip, b.plane, 0};
   }
   // The wide bitmap: a capture of the source page at x = 30, put back at x = 33 on the other.
@@ -186,7 +186,7 @@ void set_up_references(void) {
   wide_get_blocks = unclipped_blocks(30, 100, kPage1, wide, false);
   for (int k = 0; k < 4; ++k) {  // the capture's blocks are in bitmap order: page plane (x + k) mod 4
     RefBlock& b = wide_get_blocks.block[k];
-    b.memory = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(wide_bytes + 2 + k * kWideColumns * kWideLines));
+    b.memory = static_cast<RefMemory>(reinterpret_cast<uintptr_t>(wide_bytes + 2 + k * kWideColumns * kWideLines));
   }
   put_blocks = unclipped_blocks(1, 10, kPage0, ball, false);
   masked_blocks = unclipped_blocks(150, 90, kPage0, ball, false);

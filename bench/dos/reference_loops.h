@@ -1,4 +1,4 @@
-// Hand-written loops in assembly (reference_loops.S) that do the bus work of the library's
+// Hand-written loops in assembly (reference_loops.S, reference_loops32.S for the 32-bit form) that do the bus work of the library's
 // routines with nothing else around it: the same port writes, the same stores, loads and string
 // instructions, the geometry worked out beforehand by the caller. Each takes a near pointer to
 // its parameters, whose layout the assembly reads at fixed offsets (checked below).
@@ -34,18 +34,35 @@ struct RefCopy {
 };
 static_assert(offsetof(RefCopy, middle) == 10 && offsetof(RefCopy, right) == 13, "RefCopy layout");
 
+// An address in ordinary memory: a near address (an offset in the one segment) in the tiny
+// model, a flat one in the 32-bit form (reference_loops32.S).
+// The skips of a block's rows are as wide as the registers they are added to.
+#ifdef MX_DOS32
+typedef uint32_t RefMemory;
+typedef uint32_t RefSkip;
+#else
+typedef uint16_t RefMemory;
+typedef uint16_t RefSkip;
+#endif
+
 // One plane block of a planar bitmap and where it lies on the page.
 struct RefBlock {
   uint16_t video;        // 0: offset of the first byte on the page
-  uint16_t memory;       // 2: near address of the first bitmap byte
-  uint16_t rows;         // 4
-  uint16_t width;        // 6: bytes per row
-  uint16_t video_skip;   // 8: from past a row's last byte to the next row's first (signed)
-  uint16_t memory_skip;  // 10
-  uint8_t plane;         // 12
+  RefMemory memory;      // 2 (4 in the 32-bit form): address of the first bitmap byte
+  uint16_t rows;         // 4 (8)
+  uint16_t width;        // 6 (10): bytes per row
+  RefSkip video_skip;    // 8 (12): from past a row's last byte to the next row's first
+  RefSkip memory_skip;   // 10 (16)
+  uint8_t plane;         // 12 (20)
   uint8_t unused;
 };
+#ifdef MX_DOS32
+static_assert(sizeof(RefBlock) == 24 && offsetof(RefBlock, memory) == 4 && offsetof(RefBlock, video_skip) == 12 &&
+                  offsetof(RefBlock, plane) == 20,
+              "RefBlock layout");
+#else
 static_assert(sizeof(RefBlock) == 14 && offsetof(RefBlock, plane) == 12, "RefBlock layout");
+#endif
 
 struct RefBitmap {
   RefBlock block[4];

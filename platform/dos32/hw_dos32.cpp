@@ -1,6 +1,5 @@
 // platform/hw.h in the 32-bit DOS form, the operations that are not inline (hw_inline.h has the
-// ports, display memory and the interrupt flag): the runs that pass the end of the display
-// window, the rectangles of word rows, the busy-wait pause, the private stack, and the BIOS and
+// ports, display memory and the interrupt flag): the rectangles of word rows, the busy-wait pause, the private stack, and the BIOS and
 // DOS services, called in real mode through the extender (real_mode.h).
 #include "platform/hw.h"
 
@@ -10,79 +9,19 @@
 #include "platform/dos32/interrupts.h"
 #include "platform/dos32/real_mode.h"
 
-// ---- Display memory: runs that pass the end of the window -------------------------------------
-// The part up to the end of the window, then the rest from offset 0, as the 16-bit segment
-// wraps. A word at FFFFh goes as its two bytes.
-
-static uint16_t bytes_to_end(uint16_t offset) { return static_cast<uint16_t>(0x10000u - offset); }
-
-void dos32_video_fill8_wrapping(uint16_t offset, uint8_t value, uint16_t n) {
-  uint16_t first = bytes_to_end(offset);
-  hw_video_fill8(offset, value, first);
-  hw_video_fill8(0, value, static_cast<uint16_t>(n - first));
-}
-
-void dos32_video_fill16_wrapping(uint16_t offset, uint16_t value, uint16_t nwords) {
-  for (; nwords != 0 && offset != 0 && offset != 0xFFFF; --nwords, offset = static_cast<uint16_t>(offset + 2))
-    hw_video_write16(offset, value);
-  if (nwords != 0 && offset == 0xFFFF) {
-    hw_video_write16(0xFFFF, value);
-    offset = 1;
-    --nwords;
-  }
-  hw_video_fill16(offset, value, nwords);
-}
-
-void dos32_video_move8_wrapping(uint16_t dst, uint16_t src, uint16_t n, bool backward) {
-  for (; n != 0; --n) {
-    hw_video_move8(dst, src, 1, false);
-    dst = static_cast<uint16_t>(backward ? dst - 1 : dst + 1);
-    src = static_cast<uint16_t>(backward ? src - 1 : src + 1);
-  }
-}
-
-void dos32_video_write_block8_wrapping(uint16_t offset, const uint8_t* src, uint16_t n) {
-  uint16_t first = bytes_to_end(offset);
-  hw_video_write_block8(offset, src, first);
-  hw_video_write_block8(0, src + first, static_cast<uint16_t>(n - first));
-}
-
-void dos32_video_write_block16_wrapping(uint16_t offset, const uint8_t* src, uint16_t nwords) {
-  for (; nwords != 0; --nwords, src += 2, offset = static_cast<uint16_t>(offset + 2))
-    hw_video_write16(offset, static_cast<uint16_t>(src[0] | src[1] << 8));
-}
-
-void dos32_video_write_masked8_wrapping(uint16_t offset, const uint8_t* src, uint16_t n, bool backward) {
-  for (; n != 0; --n, ++src, offset = static_cast<uint16_t>(backward ? offset - 1 : offset + 1))
-    if (*src != 0) hw_video_write8(offset, *src);
-}
-
-void dos32_video_read_block8_wrapping(uint8_t* dst, uint16_t offset, uint16_t n) {
-  uint16_t first = bytes_to_end(offset);
-  hw_video_read_block8(dst, offset, first);
-  hw_video_read_block8(dst + first, 0, static_cast<uint16_t>(n - first));
-}
-
-void dos32_video_read_block16_wrapping(uint8_t* dst, uint16_t offset, uint16_t nwords) {
-  for (; nwords != 0; --nwords, dst += 2, offset = static_cast<uint16_t>(offset + 2)) {
-    uint16_t w = hw_video_read16(offset);
-    dst[0] = static_cast<uint8_t>(w);
-    dst[1] = static_cast<uint8_t>(w >> 8);
-  }
-}
-
 // ---- Display memory: rectangles of word rows -------------------------------------------------
-// Once per rectangle (a bitmap's plane block): each row a string move and the two skips. A
-// rectangle some row of which would pass the end of the window goes row by row.
+// Once per rectangle (a bitmap's plane block): each row a string move and the two skips, while
+// the rows stay within the copies of display memory above VIDEO_WINDOW (a rectangle of a page
+// wraps at most once); else row by row, each row's offset wrapped at 64 KB.
 
-static bool rows_may_wrap(uint16_t offset, uint16_t nwords, uint16_t rows, uint16_t line_stride) {
-  return static_cast<uint32_t>(offset) + static_cast<uint32_t>(rows - 1) * line_stride + 2u * nwords > 0x10000u;
+static bool rows_beyond_copies(uint16_t offset, uint16_t nwords, uint16_t rows, uint16_t line_stride) {
+  return static_cast<uint32_t>(offset) + static_cast<uint32_t>(rows - 1) * line_stride + 2u * nwords > 0x20000u;
 }
 
 void hw_video_write_rows16(uint16_t offset, const uint8_t* src, uint16_t nwords, uint16_t rows, uint16_t stride,
                            uint16_t line_stride) {
   if (rows == 0 || nwords == 0) return;
-  if (rows_may_wrap(offset, nwords, rows, line_stride)) {
+  if (rows_beyond_copies(offset, nwords, rows, line_stride)) {
     for (; rows != 0; --rows, src += stride, offset = static_cast<uint16_t>(offset + line_stride))
       hw_video_write_block16(offset, src, nwords);
     return;
@@ -107,7 +46,7 @@ void hw_video_write_rows16(uint16_t offset, const uint8_t* src, uint16_t nwords,
 void hw_video_read_rows16(uint8_t* dst, uint16_t offset, uint16_t nwords, uint16_t rows, uint16_t stride,
                           uint16_t line_stride) {
   if (rows == 0 || nwords == 0) return;
-  if (rows_may_wrap(offset, nwords, rows, line_stride)) {
+  if (rows_beyond_copies(offset, nwords, rows, line_stride)) {
     for (; rows != 0; --rows, dst += stride, offset = static_cast<uint16_t>(offset + line_stride))
       hw_video_read_block16(dst, offset, nwords);
     return;

@@ -98,5 +98,9 @@
 #define TABLE_WINDOW_PAGES 255
 #define LOW_PAGE_ALIAS 0x003FF000
 #define GUARD_PAGES 16         /* pages left unmapped below the stack */
+/* Display memory's 64 KB at A0000h mapped three times in a row from VIDEO_WINDOW - 64 KB: an
+   offset of the window at VIDEO_WINDOW + offset, and a run that passes either end of the 64 KB
+   goes on at the other end, as it does in the real-mode segment. */
+#define VIDEO_WINDOW 0x00210000
 
 #endif

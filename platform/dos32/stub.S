@@ -552,7 +552,18 @@ build_page_tables:
         addl    $0x1000, %eax
         loopw   1b
         xorl    %eax, %eax
-        movw    $(TABLE_WINDOW >> 12) - 256, %cx
+        movw    $((VIDEO_WINDOW - 0x10000) >> 12) - 256, %cx
+        rep stosl %eax, %es:(%di)
+        movw    $3, %dx                     # VIDEO_WINDOW - 64 KB: display memory three times
+1:      movl    $0xA0000 + 7, %eax
+        movw    $16, %cx
+2:      stosl   %eax, %es:(%di)
+        addl    $0x1000, %eax
+        loopw   2b
+        decw    %dx
+        jnz     1b
+        xorl    %eax, %eax
+        movw    $(TABLE_WINDOW - VIDEO_WINDOW - 0x20000) >> 12, %cx
         rep stosl %eax, %es:(%di)
         movl    tables_phys, %eax           # TABLE_WINDOW: the region's tables
         orl     $7, %eax

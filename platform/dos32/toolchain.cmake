@@ -11,7 +11,7 @@ set(CMAKE_ASM_COMPILER gcc)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 # Each function and datum in a section of its own, dropped by the link when nothing reaches it.
-# Built for speed: the 32-bit form has room enough.
+# Built for speed: the 32-bit form has room enough. MX_DOS32 tells code that differs per form.
 execute_process(COMMAND gcc -print-file-name=include OUTPUT_VARIABLE MX_DOS32_GCC_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE)
 get_filename_component(MX_DOS32_DOS_DIR ${CMAKE_CURRENT_LIST_DIR}/../dos ABSOLUTE)
 if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/dos-include)  # the installed package keeps the shared headers here
@@ -20,7 +20,7 @@ else()
   set(MX_DOS32_C_HEADERS ${MX_DOS32_DOS_DIR}/include)
 endif()
 set(MX_DOS32_TARGET_FLAGS
-    "-m32 -march=i386 -O2 -fomit-frame-pointer -ffunction-sections -fdata-sections -ffreestanding -fno-pie -fno-pic"
+    "-m32 -march=i386 -O2 -DMX_DOS32=1 -fomit-frame-pointer -ffunction-sections -fdata-sections -ffreestanding -fno-pie -fno-pic"
     " -fno-stack-protector -fcf-protection=none -fno-asynchronous-unwind-tables"
     " -fno-align-functions -fno-align-jumps -fno-align-loops -fno-align-labels"
     " -nostdinc -isystem ${MX_DOS32_C_HEADERS} -isystem ${MX_DOS32_GCC_INCLUDE}")

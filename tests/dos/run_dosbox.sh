@@ -40,8 +40,9 @@
 # Every DOSBox run and every wait has a time limit (dosbox_session.sh has the DOSBox side).
 # FORM EXE runs the same checks on the 32-bit form's programs (HOST_BUILD_DIR/dos32/*.EXE)
 # where they apply: all but the tiny model's stacks (5), the frame-by-frame timing probe (6),
-# the break handlers raised by hand (11) and the benchmark (14, tests/dos32 has the 32-bit one);
-# the divide error (12) gives the 32-bit form's own message.
+# and the break handlers raised by hand (11; tests/dos32 has the 32-bit form's); the divide error
+# (12) gives the 32-bit form's own message, the benchmark (14) holds BENCH.EXE, 32-bit code
+# beside 32-bit references, to limits of its own.
 #   run_dosbox.sh DOS_BUILD_DIR HOST_BUILD_DIR [COM|EXE]
 set -euo pipefail
 
@@ -532,7 +533,6 @@ else
 fi
 
 # ---- 14. The benchmark ------------------------------------------------------------------------
-if [ "$form" = COM ]; then
 # With a fixed number of cycles per millisecond DOSBox's interval timer counts instructions (and
 # the cycles it charges a port access), so each ratio is one of instruction counts. The limits
 # are what this build reaches with a margin of about 3% for the emulator's retrace timing, which
@@ -558,7 +558,32 @@ declare -A ratio_limit=(
   ["palette, 60 colours"]=1080
   ["compiled sprite 16 x 16, beside its masked put"]=420
 )
-dir=$(prepare bench "BENCH")
+# The 32-bit form, its routines beside 32-bit references (bench/dos/reference_loops32.S): each
+# within 1.2 of its reference but the text routines, whose per-character work is the library's
+# own (as in the tiny model); the same margin of about 3%.
+if [ "$form" = EXE ]; then
+  ratio_limit=(
+    ["fill 320 x 200"]=1080
+    ["fill 32 x 32"]=1130
+    ["pattern 320 x 200"]=1100
+    ["copy 318 x 200"]=1120
+    ["shift 304 x 100"]=1175
+    ["get bitmap 32 x 32"]=1070
+    ["get bitmap 256 x 32"]=1045
+    ["put bitmap 256 x 32"]=1045
+    ["put bitmap 32 x 32"]=1075
+    ["masked put 32 x 32"]=1155
+    ["masked put, clipped"]=1165
+    ["masked put, mirrored"]=1145
+    ["circle d = 120"]=1070
+    ["filled circle d = 120"]=1150
+    ["printf, 38 characters"]=1360
+    ["put_char, 38 characters"]=1285
+    ["palette, 60 colours"]=1070
+    ["compiled sprite 16 x 16, beside its masked put"]=420
+  )
+fi
+dir=$(prepare bench "BENCH$x")
 start_dosbox "$dir"
 if wait_dosbox 120; then
   reported=0
@@ -585,7 +610,6 @@ if wait_dosbox 120; then
   check_exit_zero "$dir" "benchmark"
 else
   fail "benchmark: DOSBox did not finish within 120 s"
-fi
 fi
 
 # ---- 15. A frame of the game layer --------------------------------------------------------------

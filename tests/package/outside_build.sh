@@ -3,11 +3,14 @@
 #  1. the package installed into a temporary prefix (cmake --install), with its documents in
 #     share/doc/mx (where mx.h says the reference is) and the examples in share/mx/examples;
 #  2. examples/hello copied from the prefix to a folder outside the tree and built there against
-#     that prefix alone: find_package(mx) and mx_add_program give the host program and HELLO.COM;
+#     that prefix alone: find_package(mx) and mx_add_program give the host program, HELLO.COM and
+#     HELLO.EXE (the 32-bit form); and a program too large for the tiny model: its build says so
+#     and gives it no .COM, but its .EXE;
 #  3. the same source built with pkg-config's mx, for the virtual PC;
 #  4. both host programs run headless: the line they print, the same PNG of what they drew;
-#  5. HELLO.COM in DOSBox (under Xvfb): its screenshot the virtual PC's PNG pixel for pixel (the
-#     virtual PC given DOSBox's glyphs), then a key: the same line, exit code 0, the vectors back;
+#  5. HELLO.COM and HELLO.EXE in DOSBox (under Xvfb): each one's screenshot the virtual PC's PNG
+#     pixel for pixel (the virtual PC given DOSBox's glyphs), then a key: the same line, exit
+#     code 0, the vectors back;
 #  6. examples/picture the same way, showing a picture mximg made from a PNG (PICTURE.PLI, its
 #     DATA, copied beside the programs), on the virtual PC from its build folder and as
 #     PICTURE.COM in DOSBox; and its refusal of a file that is not there;
@@ -73,11 +76,43 @@ rm -rf "$project/build"
 if step "configuring the example against the package" "$work/configure.log" \
     cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$prefix" &&
   step "building the example" "$work/build.log" cmake --build "$project/build"; then
-  made_list=("$project/build/hello" "$project/build/dos/HELLO.COM")
+  made_list=("$project/build/hello" "$project/build/dos/HELLO.COM" "$project/build/dos32/HELLO.EXE")
   [ -f "$prefix/lib/cmake/mx/mx-web-targets.cmake" ] && made_list+=("$project/build/web/pages/hello.html")
   for made in "${made_list[@]}"; do
     [ -f "$made" ] && pass "built outside the tree: ${made#$project/}" || fail "not built: ${made#$project/}"
   done
+fi
+
+# A program of one's own that the tiny model cannot hold (100,000 bytes of bss): the build says
+# so, makes no .COM and still makes the .EXE and the host program.
+large=$work/large
+mkdir -p "$large"
+cat > "$large/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.20)
+project(large C)
+find_package(mx REQUIRED)
+mx_add_program(large SOURCES large.c PLATFORMS host dos dos32)
+CMAKE
+cat > "$large/large.c" <<'C'
+#include <stdio.h>
+static unsigned char table[100000];
+int main(int argc, char** argv) {
+  unsigned sum = 0, i;
+  for (i = 0; i < sizeof table; ++i) table[i] = (unsigned char)(i + argc);
+  for (i = 0; i < sizeof table; ++i) sum += table[i];
+  printf("large: %u\n", sum);
+  return argv[0] == 0;
+}
+C
+if step "configuring a program too large for the tiny model" "$work/large-configure.log" \
+    cmake -S "$large" -B "$large/build" -DCMAKE_PREFIX_PATH="$prefix" &&
+  step "building it" "$work/large-build.log" cmake --build "$large/build"; then
+  if grep -q "too large for a tiny-model LARGE.COM" "$work/large-build.log" && [ ! -e "$large/build/dos/LARGE.COM" ] &&
+    [ -f "$large/build/dos32/LARGE.EXE" ] && [ -x "$large/build/large" ]; then
+    pass "a program too large for the tiny model: its build says so, no LARGE.COM, LARGE.EXE and the host program made"
+  else
+    fail "a program too large for the tiny model: $(grep -c 'too large' "$work/large-build.log") messages, $(cd "$large/build" && ls dos/LARGE.COM dos32/LARGE.EXE large 2>&1 | tr '\n' ' ')"
+  fi
 fi
 
 # ---- 3. The same source with pkg-config ----------------------------------------------------------
@@ -143,6 +178,9 @@ dosbox_against_frames() {  # name com-file frames-dir kept-screenshot expected-l
 # ---- 5. HELLO.COM in DOSBox, held against the virtual PC's picture -----------------------------
 if [ -f "$project/build/dos/HELLO.COM" ] && [ -f "$work/frames/hello.png" ]; then
   dosbox_against_frames hello "$project/build/dos/HELLO.COM" "$work/frames" "$keep/dosbox.png" "$expected_line"
+fi
+if [ -f "$project/build/dos32/HELLO.EXE" ] && [ -f "$work/frames/hello.png" ]; then
+  dosbox_against_frames hello32 "$project/build/dos32/HELLO.EXE" "$work/frames" "$keep/dosbox32.png" "$expected_line"
 fi
 
 # ---- 6. The picture example: built outside the tree, its picture from mximg ---------------------
