@@ -22,13 +22,14 @@ declare -A may_include=(
   [mx.h]="contract library"
   [platform]="contract"
   [platform/dos]="contract platform/libc platform/dos"
+  [platform/dos32]="contract platform/libc platform/dos32"
   [platform/libc]="contract platform/libc"
   [platform/host]="contract platform/sim platform/host"
   [platform/web]="contract platform/sim platform/web"
   [demo]="mx.h contract library demo"
   [examples]="mx.h contract library examples"
   [tools]="mx.h contract library platform/host tools"
-  [bench]="mx.h contract library platform/sim tests/support examples bench"
+  [bench]="mx.h contract library platform/sim platform/dos32 tests/support examples bench"
   [fuzz]="mx.h contract library platform/sim tests/support fuzz"
 )
 build_checked=("${library[@]}" platform/sim)
