@@ -24,13 +24,20 @@ dos32_shared:   .long 0                     /* the shared block's linear address
 
         .bss
         .balign 16
+/* The kernel's stacks, one after the other (irq_common tells them by this range): the levels'
+   stacks for interrupts taken in real mode, ring 0's stack for interrupts and faults from
+   ring 3, and the stack of an IRQ that comes while ring 0 code runs on a stack of the
+   program's (the retrace timer's user routine on its private 256 bytes). */
         .globl  dos32_callback_stacks
 dos32_callback_stacks:
         .skip   PM_SLOT * MAX_DEPTH
 dos32_callback_stacks_top:
         .globl  dos32_kernel_stack_top
-        .skip   16384                       /* ring 0's stack: interrupts and faults from ring 3 */
+        .skip   16384
 dos32_kernel_stack_top:
+        .skip   8192
+dos32_nested_stack_top:
+        .set    KERNEL_STACKS_BYTES, PM_SLOT * MAX_DEPTH + 16384 + 8192
 
         .text
 /* ---- Entry ------------------------------------------------------------------------------- */
@@ -263,7 +270,20 @@ irq\n:
 
 irq_common:
         cld
+        movl    %esp, %edx                  /* on one of the kernel's stacks: stay there */
+        subl    $dos32_callback_stacks, %edx
+        cmpl    $KERNEL_STACKS_BYTES, %edx
+        jb      1f
+        movl    %esp, %edx                  /* else the nested IRQs' own */
+        movl    $dos32_nested_stack_top, %esp
+        pushl   %edx
         pushl   %eax
+        call    dos32_irq
+        addl    $4, %esp
+        popl    %esp
+        popal
+        iret
+1:      pushl   %eax
         call    dos32_irq
         addl    $4, %esp
         popal
