@@ -48,10 +48,12 @@ test-sanitize: build-sanitize
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
 # The DOS programs in DOSBox, held against the virtual PC's pictures of the same programs (build/):
-# the tiny-model .COMs, the same checks on the 32-bit .EXEs, then the 32-bit form's own.
+# the tiny-model .COMs, the same checks on the 32-bit .EXEs with DOSBox's XMS and without it
+# (the extender then takes INT 15h's memory), then the 32-bit form's own.
 test-dos: build dos
 	bash tests/dos/run_dosbox.sh build/dos build
 	bash tests/dos/run_dosbox.sh build/dos build EXE
+	MX_DOSBOX_XMS=false MX_DOSBOX_EMS=false bash tests/dos/run_dosbox.sh build/dos build EXE
 	bash tests/dos32/run_dosbox32.sh build/dos build/dos32 build
 
 # puppeteer-core for the page checks, as tests/web/package-lock.json pins it (integrity-checked),

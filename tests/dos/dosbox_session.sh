@@ -29,7 +29,7 @@ info() { echo "      $1"; }
 
 # A run folder: the programs, a dosbox.conf whose autoexec records the vectors, runs the command
 # line into OUT.TXT, records the exit code and leaves DOSBox. DOSBox's XMS and EMS (its [dos]
-# section) as given, each true by default.
+# section) as given, else as MX_DOSBOX_XMS and MX_DOSBOX_EMS say, each true by default.
 prepare() {  # name command-line [xms [ems]]
   local dir=$work/$1
   mkdir -p "$dir/c" "$dir/captures"
@@ -48,8 +48,8 @@ captures=$dir/captures
 core=normal
 cycles=fixed 30000
 [dos]
-xms=${3:-true}
-ems=${4:-true}
+xms=${3:-${MX_DOSBOX_XMS:-true}}
+ems=${4:-${MX_DOSBOX_EMS:-true}}
 [mixer]
 nosound=true
 [speaker]

@@ -43,6 +43,8 @@
 # and the break handlers raised by hand (11; tests/dos32 has the 32-bit form's); the divide error
 # (12) gives the 32-bit form's own message, the benchmark (14) holds BENCH.EXE, 32-bit code
 # beside 32-bit references, to limits of its own.
+# MX_DOSBOX_XMS and MX_DOSBOX_EMS (true or false, each true by default) set DOSBox's XMS and EMS
+# for every run: the 32-bit form takes its memory through XMS or, without it, INT 15h.
 #   run_dosbox.sh DOS_BUILD_DIR HOST_BUILD_DIR [COM|EXE]
 set -euo pipefail
 
@@ -69,7 +71,7 @@ for program in scroller sprites palette modes game; do
 done
 # The test card's picture, as its two files, goes beside the programs in every run folder.
 run_files=("$host_build"/tests/dos/card/CARD.PLI "$host_build"/tests/dos/card/CARD.PCX)
-session="run_dosbox ($form)"
+session="run_dosbox ($form, xms=${MX_DOSBOX_XMS:-true} ems=${MX_DOSBOX_EMS:-true})"
 source "$(dirname "$0")/dosbox_session.sh"
 
 # The report as the program prints it: the two figures right-aligned in eight columns, a DOS
