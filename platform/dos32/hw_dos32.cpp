@@ -124,7 +124,7 @@ bool hw_key_waiting(void) {
 }
 
 // INT 16h AH=01h: ZF clear and the keystroke in AX when one waits.
-bool hw_bios_peek_key(uint16_t* key) {
+static bool bios_keystroke_waiting(uint16_t* key) {
   RealModeRegs r{};
   r.eax = 0x0100;
   dos32_real_interrupt(0x16, r);
@@ -133,14 +133,25 @@ bool hw_bios_peek_key(uint16_t* key) {
   return true;
 }
 
-// INT 16h AH=00h once a keystroke waits; a Ctrl-C or Ctrl-Break that DOS or the BIOS took out of
-// the buffer for the break handler comes back as the Ctrl-C keystroke.
+// A Ctrl-C or Ctrl-Break that DOS or the BIOS took out of the buffer for the break handler waits
+// behind the buffered keystrokes as the Ctrl-C keystroke 2E03h, until it is read, as in the tiny
+// model: a program that polls with a peek ends as one that waits for a key does.
+constexpr uint16_t kBreakKeystroke = 0x2E03;
+
+bool hw_bios_peek_key(uint16_t* key) {
+  if (bios_keystroke_waiting(key)) return true;
+  if (!dos_break_pending()) return false;
+  *key = kBreakKeystroke;
+  return true;
+}
+
+// INT 16h AH=00h once a keystroke waits; the break's keystroke once the buffer is empty.
 uint16_t hw_bios_read_key(void) {
   uint16_t key;
-  while (!hw_bios_peek_key(&key)) {
+  while (!bios_keystroke_waiting(&key)) {
     if (dos_break_pending()) {
       dos_break_requested = 0;
-      return 0x2E03;
+      return kBreakKeystroke;
     }
     hw_pause();
   }

@@ -618,7 +618,7 @@ fi
 # GAMECOST.COM times what the game example draws each frame (twelve sprites erased, saved and
 # drawn, a step of its tile map) with the same fixed cycles: it must take less than a retrace
 # period, or the game would drop frames on a PC of that speed.
-dir=$(prepare gamecost "GAMECOST")
+dir=$(prepare gamecost "GAMECOST$x")
 start_dosbox "$dir"
 if wait_dosbox 60; then
   lines=0

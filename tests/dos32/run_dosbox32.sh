@@ -78,11 +78,13 @@ for memory in "true true XMS" "false false INT 15h"; do
     fi
   done
 
-  expected=$(printf '%s\n' "key waiting before: no" "key waiting after INT 1Bh: yes" "key waiting after reset: no" \
+  expected=$(printf '%s\n' "key waiting before: no" "key waiting after INT 1Bh: yes" \
+    "a peek sees it as Ctrl-C (2E03h), twice: yes" "a flush takes it: yes" \
+    "the key mode's break sees it: yes" "key waiting after reset: no" \
     "key waiting after INT 23h: yes" "reading it gives Ctrl-C (2E03h): yes" "key waiting after reading it: no" \
     "INT 24h fails the call (AL = 3): yes")
   [ "$(text "$c/BREAKS.TXT")" = "$expected" ] &&
-    pass "$where: break handlers: INT 1Bh and INT 23h make a key wait, read as Ctrl-C; INT 24h fails the call" ||
+    pass "$where: break handlers: INT 1Bh and INT 23h make a key wait, peeked and read as Ctrl-C; INT 24h fails the call" ||
     fail "$where: break handlers: $(text "$c/BREAKS.TXT" | tr '\n' ';')"
 
   for i in "${!faults[@]}"; do
