@@ -407,7 +407,7 @@ done
 
 # The game reads the key table in the key mode for games, where the library takes the BIOS's
 # keystrokes: a Ctrl-C typed into it still ends it through its own shutdown.
-dir=$(prepare game-break GAME)
+dir=$(prepare game-break "GAME$x")
 start_dosbox "$dir" "$display"
 window=$(dosbox_window)
 if [ -n "$window" ] && wait_for_frame "$dir" "$window" "$work/game-frames" 20; then
