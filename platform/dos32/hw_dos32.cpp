@@ -120,7 +120,7 @@ bool hw_key_waiting(void) {
   RealModeRegs r{};
   r.eax = 0x0B00;
   dos32_real_interrupt(0x21, r);
-  return static_cast<uint8_t>(r.eax) != 0 || dos_break_pending();
+  return static_cast<uint8_t>(r.eax) != 0 || dos32_take_break();
 }
 
 // INT 16h AH=01h: ZF clear and the keystroke in AX when one waits.
@@ -140,7 +140,7 @@ constexpr uint16_t kBreakKeystroke = 0x2E03;
 
 bool hw_bios_peek_key(uint16_t* key) {
   if (bios_keystroke_waiting(key)) return true;
-  if (!dos_break_pending()) return false;
+  if (!dos32_take_break()) return false;
   *key = kBreakKeystroke;
   return true;
 }
@@ -149,7 +149,7 @@ bool hw_bios_peek_key(uint16_t* key) {
 uint16_t hw_bios_read_key(void) {
   uint16_t key;
   while (!bios_keystroke_waiting(&key)) {
-    if (dos_break_pending()) {
+    if (dos32_take_break()) {
       dos_break_requested = 0;
       return kBreakKeystroke;
     }
@@ -168,4 +168,8 @@ uint8_t hw_bios_shift_state(void) {
   return static_cast<uint8_t>(r.eax);
 }
 
-void hw_write_stdout(const char* text, uint16_t n) { dos_write_text(1, text, n); }
+// After what the program's streams hold (libc_flush_output), so that the output keeps its order.
+void hw_write_stdout(const char* text, uint16_t n) {
+  if (libc_flush_output) libc_flush_output();
+  dos_write_text(1, text, n);
+}

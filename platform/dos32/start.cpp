@@ -1,7 +1,7 @@
-// Start and end of the 32-bit DOS program: the descriptor tables, constructors, the command line
-// as argc and argv, main, and an exit that gives back every interrupt the program hooked before
-// the extender gives back the rest.
+// Start of the 32-bit DOS program in ring 3: constructors, the command line as argc and argv,
+// main, and the C library's exit (which ends in dos_terminate, dos_services.cpp).
 #include <stdint.h>
+#include <stdlib.h>
 
 #include "platform/dos32/dos32.h"
 #include "platform/dos32/interrupts.h"
@@ -11,7 +11,6 @@
 #include "platform/ports.h"
 
 int main(int argc, char** argv);
-void dos32_heap_set_up(void);
 
 extern "C" {
 typedef void (*Constructor)(void);
@@ -47,7 +46,7 @@ int split_command_line(void) {
 
 }  // namespace
 
-bool dos_break_pending(void) {
+bool dos32_take_break(void) {
   if (dos32_shared->break_requested) {
     dos32_shared->break_requested = 0;
     dos_break_requested = 1;
@@ -56,15 +55,6 @@ bool dos_break_pending(void) {
 }
 
 // Interrupts given back first: a routine still hooked would run on memory about to be freed.
-void dos32_report_pending_fault(void);  // faults.cpp
-
-[[noreturn]] void dos_exit(uint8_t code) {
-  hw_disable_interrupts();
-  dos32_report_pending_fault();  // a page fault not yet reported ends the program as a fault
-  if (interrupt_unhook_all()) pit_load_channel0(0);  // the system clock's own rate
-  dos32_leave(code, nullptr, 0, false);
-}
-
 // Mode switches nested deeper than the extender has stacks for (kernel.S, dos32_switch).
 extern "C" [[noreturn]] void dos32_too_deep(void) {
   static const char message[] = "Interrupts nested too deeply in real and protected mode.\r\n";
@@ -76,10 +66,8 @@ extern "C" [[noreturn]] void dos32_too_deep(void) {
 
 // Entered in ring 3 from kernel.S once the descriptor tables are set up.
 extern "C" [[noreturn]] void dos32_start(void) {
-  dos32_heap_set_up();
   for (Constructor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
   int argc = split_command_line();
   hw_enable_interrupts();
-  int code = main(argc, arguments);
-  dos_exit(static_cast<uint8_t>(code));
+  exit(main(argc, arguments));  // the C library's: atexit routines, streams written out, dos_terminate
 }

@@ -1,7 +1,6 @@
 # The host's g++ as a compiler for the 32-bit DOS form: flat 32-bit code for the 386 instruction
-# set (-m32), freestanding, with the C library pieces and headers of platform/dos and
-# platform/dos32 instead of the host's. The program runs in protected mode under the extender
-# of this folder (README.md).
+# set (-m32), freestanding, with the C library of platform/libc and its headers instead of the
+# host's. The program runs in protected mode under the extender of this folder (README.md).
 set(CMAKE_SYSTEM_NAME Generic)
 set(MX_PLATFORM dos32)  # mx_add_program builds the programs' 32-bit DOS form
 set(CMAKE_SYSTEM_PROCESSOR i386)
@@ -13,12 +12,9 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # Each function and datum in a section of its own, dropped by the link when nothing reaches it.
 # Built for speed: the 32-bit form has room enough. MX_DOS32 tells code that differs per form.
 execute_process(COMMAND gcc -print-file-name=include OUTPUT_VARIABLE MX_DOS32_GCC_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE)
-get_filename_component(MX_DOS32_DOS_DIR ${CMAKE_CURRENT_LIST_DIR}/../dos ABSOLUTE)
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/dos-include)  # the installed package keeps the shared headers here
-  set(MX_DOS32_C_HEADERS ${CMAKE_CURRENT_LIST_DIR}/dos-include)
-else()
-  set(MX_DOS32_C_HEADERS ${MX_DOS32_DOS_DIR}/include)
-endif()
+# The C library's headers (platform/libc/include), beside this folder in the tree and in the
+# installed package alike.
+get_filename_component(MX_DOS32_C_HEADERS ${CMAKE_CURRENT_LIST_DIR}/../libc/include ABSOLUTE)
 set(MX_DOS32_TARGET_FLAGS
     "-m32 -march=i386 -O2 -DMX_DOS32=1 -fomit-frame-pointer -ffunction-sections -fdata-sections -ffreestanding -fno-pie -fno-pic"
     " -fno-stack-protector -fcf-protection=none -fno-asynchronous-unwind-tables"

@@ -1,18 +1,12 @@
 // The heap at its limit: 1 MB blocks until malloc gives null, each written to its last byte;
 // a request larger than all the memory there is, and one whose size overflows, give null; all
-// freed and taken again, the same number (nothing lost); realloc in place and moved keeps the
-// bytes; a small block still comes afterwards. Prints the figures; exit code 1 when a check fails.
+// freed and taken again, the same number (nothing lost); realloc to a larger size, and to one
+// that has to move, keeps the bytes; calloc's memory is zero. Prints the figures; exit code 1 when a check fails.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
-
-extern "C" {
-void* malloc(size_t n);
-void* calloc(size_t count, size_t size);
-void* realloc(void* block, size_t n);
-void free(void* block);
-}
 
 namespace {
 
@@ -65,12 +59,12 @@ int main(int, char**) {
 
   uint8_t* p = static_cast<uint8_t*>(malloc(1000));
   for (int i = 0; i < 1000; ++i) p[i] = static_cast<uint8_t>(i * 3);
-  uint8_t* in_place = static_cast<uint8_t*>(realloc(p, 4000));  // the rest of the heap is free after it
-  uint8_t* blocker = static_cast<uint8_t*>(malloc(16));
-  uint8_t* moved = static_cast<uint8_t*>(realloc(in_place, 3 * kBlock));
-  bool bytes_kept = moved != nullptr;
+  uint8_t* larger = static_cast<uint8_t*>(realloc(p, 4000));
+  uint8_t* blocker = static_cast<uint8_t*>(malloc(16));  // after it, so that the next growth moves it
+  uint8_t* moved = static_cast<uint8_t*>(realloc(larger, 3 * kBlock));
+  bool bytes_kept = larger != nullptr && moved != nullptr;
   for (int i = 0; bytes_kept && i < 1000; ++i) bytes_kept = moved[i] == static_cast<uint8_t>(i * 3);
-  ok = check("realloc in place and moved keeps the bytes", in_place == p && moved != nullptr && bytes_kept) && ok;
+  ok = check("realloc larger and moved keeps the bytes", bytes_kept) && ok;
   free(moved);
   free(blocker);
   uint8_t* zeroed = static_cast<uint8_t*>(calloc(1000, 4));
