@@ -154,10 +154,7 @@ void dos_date_time(DosDateTime* now) {
   }
 }
 
-// One 32-bit load, through page 0's alias (page 0 itself is not mapped).
-uint32_t dos_bios_ticks(void) {
-  return *reinterpret_cast<volatile uint32_t*>(const_cast<uint8_t*>(dos32_real_pointer(0x40, 0x6C)));
-}
+uint32_t dos_bios_ticks(void) { return hw_bios_timer_ticks(); }
 
 // A copy in the heap of the environment block: the strings up to the empty one that ends them.
 const char* dos_environment(void) {

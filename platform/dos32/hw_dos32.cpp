@@ -110,6 +110,12 @@ const uint8_t* hw_bios_rom_font(uint8_t selector) {
   return const_cast<const uint8_t*>(dos32_real_pointer(r.es, static_cast<uint16_t>(r.ebp)));
 }
 
+// One 32-bit load through page 0's alias (page 0 itself is not mapped), so that the BIOS's timer
+// handler cannot change the count half way through it.
+uint32_t hw_bios_timer_ticks(void) {
+  return *reinterpret_cast<volatile uint32_t*>(const_cast<uint8_t*>(dos32_real_pointer(0x40, 0x6C)));
+}
+
 // ---- DOS ------------------------------------------------------------------------------------
 
 hw_isr hw_get_interrupt_vector(uint8_t n) { return interrupt_get_vector(n); }

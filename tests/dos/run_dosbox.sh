@@ -670,7 +670,7 @@ check_clock_report() {  # file what
 }
 "$tools/clock" --headless --timeout 60 > "$work/clock-sim.txt" 2>/dev/null || true
 check_clock_report "$work/clock-sim.txt" "fine clock on the virtual PC"
-dir=$(prepare clock "CLOCK")
+dir=$(prepare clock "CLOCK$x")
 start_dosbox "$dir"
 if wait_dosbox 60; then
   check_clock_report "$dir/c/OUT.TXT" "fine clock in DOSBox"
