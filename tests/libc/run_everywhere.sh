@@ -6,6 +6,7 @@
 #  2. in DOSBox, headless: LIBCTOUR.COM with TOUR.TXT beside it, "LIBCTOUR < EMPTY.TXT > OUT.TXT"
 #     (an empty file: DOSBox's NUL device reads as zeros), the CR LF of its text lines taken as
 #     the line ends they are; exit code 0, the drive left as it was;
+#  2b. the same in DOSBox for LIBCTOUR.EXE, the 32-bit form (build/dos32), with TOUR.TXT beside it;
 #  3. in headless Chromium: the page web/test-pages/libctour.html (TOUR.TXT embedded in it as
 #     its drive C:), the text area once the program has ended, exit status 0 (skipped, saying
 #     so, where Chromium cannot start, as the other page checks are).
@@ -17,9 +18,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 host_build=$(cd "$1" && pwd)
 dos_build=$host_build/dos
+dos32_build=$host_build/dos32
 program=$host_build/tests/libc/tour/libctour
 page=$host_build/web/test-pages/libctour.html
-for need in "$program" "$host_build/tests/libc/tour/TOUR.TXT" "$dos_build/LIBCTOUR.COM" "$dos_build/TOUR.TXT"; do
+for need in "$program" "$host_build/tests/libc/tour/TOUR.TXT" "$dos_build/LIBCTOUR.COM" "$dos_build/TOUR.TXT" \
+  "$dos32_build/LIBCTOUR.EXE"; do
   [ -f "$need" ] || { echo "run_everywhere: $need is missing (make build makes it)" >&2; exit 1; }
 done
 command -v dosbox >/dev/null || { echo "run_everywhere: dosbox is missing (scripts/setup-deps.sh installs it)" >&2; exit 1; }
@@ -50,19 +53,21 @@ same_as_host() {  # file what
   fi
 }
 
-# ---- 2. DOSBox ----------------------------------------------------------------------------------
-dir=$(prepare tour "LIBCTOUR < EMPTY.TXT")
-: >"$dir/c/EMPTY.TXT"
-start_dosbox "$dir"
-if wait_dosbox 60; then
-  tr -d '\r' <"$dir/c/OUT.TXT" >"$work/dos.txt"
-  same_as_host "$work/dos.txt" "LIBCTOUR.COM in DOSBox"
-  check_exit_zero "$dir" "LIBCTOUR.COM"
-  [ ! -e "$dir/c/TOURTMP.TXT" ] && pass "LIBCTOUR.COM: the file it made and removed is gone" ||
-    fail "LIBCTOUR.COM: TOURTMP.TXT is left on the drive"
-else
-  fail "LIBCTOUR.COM: DOSBox did not end within 60 s"
-fi
+# ---- 2. DOSBox: the .COM, then the 32-bit .EXE -------------------------------------------------
+for program_file in LIBCTOUR.COM LIBCTOUR.EXE; do
+  dir=$(prepare "tour-${program_file#*.}" "$program_file < EMPTY.TXT")
+  : >"$dir/c/EMPTY.TXT"
+  start_dosbox "$dir"
+  if wait_dosbox 60; then
+    tr -d '\r' <"$dir/c/OUT.TXT" >"$work/dos.txt"
+    same_as_host "$work/dos.txt" "$program_file in DOSBox"
+    check_exit_zero "$dir" "$program_file"
+    [ ! -e "$dir/c/TOURTMP.TXT" ] && pass "$program_file: the file it made and removed is gone" ||
+      fail "$program_file: TOURTMP.TXT is left on the drive"
+  else
+    fail "$program_file: DOSBox did not end within 60 s"
+  fi
+done
 
 # ---- 3. The page --------------------------------------------------------------------------------
 if [ ! -f "$page" ]; then
