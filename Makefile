@@ -68,7 +68,8 @@ test-web: web web-deps
 
 # One program through each header of the DOS C library on the virtual PC, as LIBCTOUR.COM in
 # DOSBox and in its page (headless Chromium, skipped, saying so, where it cannot start): the
-# three outputs held to each other line for line.
+# three outputs held to each other line for line; and the console's line input typed at in
+# DOSBox (LINES.COM).
 test-libc: build dos web-deps
 	bash tests/libc/run_everywhere.sh build
 

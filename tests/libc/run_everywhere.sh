@@ -11,7 +11,10 @@
 #     its drive C:), the text area once the program has ended, exit status 0 (skipped, saying
 #     so, where Chromium cannot start, as the other page checks are).
 # The three texts must be the same, and the virtual PC's must be the one the program means to
-# print: its last line the atexit routine's, after main's.
+# print: its last line the atexit routine's, after main's. Then
+#  4. in DOSBox under Xvfb: LINES.COM reading the console a line at a time while xdotool types:
+#     a Backspace taking back a character, Enter ending lines, Ctrl-Z at the start of a line
+#     ending the input; and again with Ctrl-C in the middle of a line, which ends it as well.
 #   run_everywhere.sh HOST_BUILD_DIR
 set -euo pipefail
 
@@ -22,10 +25,12 @@ dos32_build=$host_build/dos32
 program=$host_build/tests/libc/tour/libctour
 page=$host_build/web/test-pages/libctour.html
 for need in "$program" "$host_build/tests/libc/tour/TOUR.TXT" "$dos_build/LIBCTOUR.COM" "$dos_build/TOUR.TXT" \
-  "$dos32_build/LIBCTOUR.EXE"; do
+  "$dos32_build/LIBCTOUR.EXE" "$dos_build/LINES.COM"; do
   [ -f "$need" ] || { echo "run_everywhere: $need is missing (make build makes it)" >&2; exit 1; }
 done
-command -v dosbox >/dev/null || { echo "run_everywhere: dosbox is missing (scripts/setup-deps.sh installs it)" >&2; exit 1; }
+for tool in dosbox Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "run_everywhere: $tool is missing (scripts/setup-deps.sh installs it)" >&2; exit 1; }
+done
 session=run_everywhere
 tools=$host_build/tests/dos
 run_files=("$dos_build/TOUR.TXT")
@@ -86,5 +91,36 @@ else
     same_as_host "$work/page.txt" "the page"
   fi
 fi
+
+# ---- 4. The console's lines, typed in DOSBox ----------------------------------------------------
+start_xvfb
+typed() {  # name expected-output key...: LINES.COM in a window, the keys typed once it waits
+  local name=$1 expected=$2 window
+  shift 2
+  dir=$(prepare "$name" LINES)
+  start_dosbox "$dir" "$display"
+  window=$(dosbox_window)
+  if [ -z "$window" ]; then
+    fail "LINES.COM ($name): no DOSBox window"
+    return
+  fi
+  sleep 2  # the program started and waits for its first key
+  local key
+  for key in "$@"; do
+    send_key "$window" "$key"
+    sleep 0.15
+  done
+  if wait_dosbox 20; then
+    local out
+    out=$(tr -d '\r' <"$dir/c/OUT.TXT" 2>/dev/null | tr '\n' '|')
+    [ "$out" = "$expected" ] && pass "LINES.COM ($name): \"$out\"" || fail "LINES.COM ($name): printed \"$out\", not \"$expected\""
+  else
+    fail "LINES.COM ($name): the input did not end within 20 s of the keys"
+  fi
+}
+typed backspace "type lines, Ctrl-Z to end: line 1: [abd]|line 2: []|line 3: [x y]|end: 3 lines, end of input 1, error 0|" \
+  a b c BackSpace d Return Return x space y Return ctrl+z
+typed ctrl-c "type lines, Ctrl-Z to end: line 1: [one]|end: 1 lines, end of input 1, error 0|" \
+  o n e Return t w ctrl+c
 
 finish_session
