@@ -1,4 +1,6 @@
-# Thin wrapper over CMake. `make run` runs the main job, `make test` builds and runs every test
+# Thin wrapper over CMake. `make run` installs and builds only what the demo needs and runs it
+# (on a tree not configured yet, without the tests, benchmarks, DOS and web forms), `make test`
+# installs the rest, builds everything and runs every test
 # (once as users build it, once with AddressSanitizer and UndefinedBehaviorSanitizer, the DOS
 # programs in DOSBox, the web pages in headless Chromium, one program through the DOS C library
 # on all three) and fuzzes the library for a minute.
@@ -10,18 +12,25 @@ FUZZ_TIME ?= 3600
 FUZZ_SMOKE_TIME ?= 60
 FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: all setup build build-sanitize dos web test test-plain test-sanitize test-dos test-web test-libc test-package test-fuzz fuzz-build fuzz mutate web-deps run bench clean
+.PHONY: all setup setup-run build build-sanitize dos web test test-plain test-sanitize test-dos test-web test-libc test-package test-fuzz fuzz-build fuzz mutate web-deps run bench clean
 
 all: build
 
 setup:
 	@bash scripts/setup-deps.sh
 
+setup-run:
+	@bash scripts/setup-deps.sh run
+
+# What `make build` asks of the configuration, whatever an earlier `make run` left in it.
+FULL_CONFIG = -DMX_BUILD_TESTS=ON -DMX_BUILD_BENCH=ON -DMX_DOS=AUTO -DMX_WEB=AUTO
+RUN_CONFIG = -DMX_BUILD_TESTS=OFF -DMX_BUILD_BENCH=OFF -DMX_DOS=OFF -DMX_WEB=OFF
+
 # build/dos was once configured on its own from platform/dos; it is now the DOS sub-build of the
 # whole project, and a cache of the old kind would stop it.
 build: setup
 	@if [ -f build/dos/CMakeCache.txt ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)" build/dos/CMakeCache.txt; then rm -rf build/dos; fi
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(FULL_CONFIG)
 	cmake --build build -j $(JOBS)
 
 build-sanitize: setup
@@ -111,7 +120,10 @@ mutate: setup
 
 test: test-plain test-sanitize test-dos test-web test-libc test-package test-fuzz
 
-run: build
+# The demo and what it links, nothing else: a tree already configured keeps its configuration.
+run: setup-run
+	@[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(RUN_CONFIG)
+	cmake --build build -j $(JOBS) --target mxdemo
 	./build/mxdemo
 
 bench: build

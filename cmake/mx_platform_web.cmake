@@ -35,7 +35,8 @@ endfunction()
 # Emscripten works when emcc compiles and links a small program into one script, the way the
 # pages are linked, and the page's files are there.
 function(_mx_platform_web_available result)
-  if(NOT DEFINED CACHE{MX_WEB_TOOLCHAIN_WORKS})
+  # Checked again while it does not work: the toolchain may have been installed since.
+  if(NOT DEFINED CACHE{MX_WEB_TOOLCHAIN_WORKS} OR NOT MX_WEB_TOOLCHAIN_WORKS)
     set(works OFF)
     find_program(MX_EMCC emcc)
     find_program(MX_EM_CONFIG em-config)
