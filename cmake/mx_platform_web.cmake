@@ -60,11 +60,27 @@ function(_mx_platform_web_available result)
   set(${result} ${MX_WEB_TOOLCHAIN_WORKS} PARENT_SCOPE)
 endfunction()
 
-# _mx_web_page(NAME DIR folder SOURCES ... LIBRARIES ...): NAME.js and NAME.html in `folder`,
-# with the page's script and style beside them. The program's own target keeps its output where
-# its folder puts it; the page's copy is made after each link.
+# Text for HTML: &, < and > as entities.
+function(_mx_web_html result text)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  string(REPLACE "\"" "&quot;" text "${text}")
+  set(${result} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The version of mx the pages are made with: this project's (project(mx VERSION ...)), or the
+# installed package's, as find_package(mx) gives it.
+function(_mx_web_version result)
+  set(${result} "${mx_VERSION}" PARENT_SCOPE)
+endfunction()
+
+# _mx_web_page(NAME DIR folder SOURCES ... LIBRARIES ... [KEYS ...]): NAME.js and NAME.html in
+# `folder`, with the page's script and style beside them, and the keys the program takes listed
+# under the canvas. The program's own target keeps its output where its folder puts it; the
+# page's copy is made after each link.
 function(_mx_web_page name)
-  cmake_parse_arguments(P "" "DIR" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(P "" "DIR" "SOURCES;LIBRARIES;KEYS" ${ARGN})
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_LIBRARIES} mx::web_main)
   # Optimised where the build chooses no type (a package user's web build): the link's Asyncify
@@ -77,6 +93,26 @@ function(_mx_web_page name)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${name}> ${P_DIR}/${name}.js VERBATIM)
   set(MX_PAGE_NAME ${name})
+  _mx_web_version(MX_PAGE_VERSION)
+  set(MX_PAGE_KEYS "")
+  if(P_KEYS)
+    set(MX_PAGE_KEYS "<dl class=\"keys\" aria-label=\"The keys the program takes\">")
+    foreach(line IN LISTS P_KEYS)
+      string(FIND "${line}" ": " colon)
+      if(colon LESS 0)
+        set(keys "${line}")
+        set(what "")
+      else()
+        string(SUBSTRING "${line}" 0 ${colon} keys)
+        math(EXPR after "${colon} + 2")
+        string(SUBSTRING "${line}" ${after} -1 what)
+      endif()
+      _mx_web_html(keys "${keys}")
+      _mx_web_html(what "${what}")
+      string(APPEND MX_PAGE_KEYS "<dt>${keys}</dt><dd>${what}</dd>")
+    endforeach()
+    string(APPEND MX_PAGE_KEYS "</dl>\n")
+  endif()
   configure_file(${MX_WEB_PLATFORM_DIR}/page.html.in ${P_DIR}/${name}.html @ONLY)
   configure_file(${MX_WEB_PLATFORM_DIR}/page.js ${P_DIR}/page.js COPYONLY)
   configure_file(${MX_WEB_PLATFORM_DIR}/page.css ${P_DIR}/page.css COPYONLY)
@@ -93,18 +129,33 @@ function(_mx_web_data name)
 endfunction()
 
 function(_mx_program_web name sources libraries)
-  _mx_web_page(${name} DIR ${MX_WEB_PAGES_DIR} SOURCES ${sources} LIBRARIES ${libraries})
+  _mx_web_page(${name} DIR ${MX_WEB_PAGES_DIR} SOURCES ${sources} LIBRARIES ${libraries} KEYS ${MX_PROGRAM_KEYS})
   _mx_web_data(${name})
   set_property(GLOBAL APPEND PROPERTY MX_WEB_PAGES ${name})
+  # What the index shows of it: its line, and its picture beside the page.
+  set_property(GLOBAL PROPERTY MX_WEB_PAGE_DESCRIPTION_${name} "${MX_PROGRAM_DESCRIPTION}")
+  set_property(GLOBAL PROPERTY MX_WEB_PAGE_PICTURE_${name} "")
+  if(MX_PROGRAM_PICTURE)
+    configure_file(${MX_PROGRAM_PICTURE} ${MX_WEB_PAGES_DIR}/${name}.png COPYONLY)
+    set_property(GLOBAL PROPERTY MX_WEB_PAGE_PICTURE_${name} ${name}.png)
+  endif()
 endfunction()
 
-# The pages folder's front page, a link to each program's page, once every folder has added its
-# programs.
+# The pages folder's front page, once every folder has added its programs: for each program its
+# picture, its name as the link to its page, and its line.
 function(_mx_web_index)
   get_property(pages GLOBAL PROPERTY MX_WEB_PAGES)
+  _mx_web_version(MX_PAGE_VERSION)
   set(MX_PAGE_LINKS "")
   foreach(p ${pages})
-    string(APPEND MX_PAGE_LINKS "<li><a href=\"${p}.html\">${p}</a></li>\n")
+    get_property(description GLOBAL PROPERTY MX_WEB_PAGE_DESCRIPTION_${p})
+    get_property(picture GLOBAL PROPERTY MX_WEB_PAGE_PICTURE_${p})
+    _mx_web_html(description "${description}")
+    set(image "")
+    if(picture)
+      set(image "<img src=\"${picture}\" alt=\"A frame of ${p}\">")
+    endif()
+    string(APPEND MX_PAGE_LINKS "<li><a href=\"${p}.html\">${image}<span class=\"name\">${p}</span></a><p>${description}</p></li>\n")
   endforeach()
   configure_file(${MX_WEB_PLATFORM_DIR}/index.html.in ${MX_WEB_PAGES_DIR}/index.html @ONLY)
   configure_file(${MX_WEB_PLATFORM_DIR}/page.js ${MX_WEB_PAGES_DIR}/page.js COPYONLY)

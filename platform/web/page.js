@@ -1,9 +1,11 @@
-// The page around a program on the virtual PC: the monitor's canvas, the keyboard, the text area
-// of standard output. Loaded before the program's own script, which finds it as Module.mxPage.
+// The page around a program on the virtual PC: the monitor's canvas, the keyboard, the buttons
+// (fullscreen, restart, screenshot), the text area of standard output. Loaded before the
+// program's own script, which finds it as Module.mxPage.
 'use strict';
 
 var Module = (function () {
   var canvas = document.getElementById('screen');
+  var monitor = document.getElementById('monitor');
   var context = canvas.getContext('2d');
   var output = document.getElementById('output');
   var status = document.getElementById('status');
@@ -28,6 +30,8 @@ var Module = (function () {
     ended: false,
     exitStatus: null,
     error: null,
+    scale: 0,             // the canvas's box: that many times the mode's picture (0: not a whole multiple)
+    screenshots: [],      // the names the screenshot button gave its downloads
   };
 
   function flushText() {
@@ -70,6 +74,66 @@ var Module = (function () {
   canvas.focus();
   keyboardStatus();
 
+  // The mode's picture at scale 1: 4:3, whole pixels across, a row for every line (as the
+  // window's, platform/host/picture_scale.h).
+  function basePicture(w, h) {
+    var m = 1;
+    while (m * w * 3 < h * 4) m++;
+    return { width: m * w, height: Math.round(m * w * 3 / 4) };
+  }
+  // The canvas's box: the largest whole multiple of the mode's picture that the width it is
+  // given (and the height of the window, or of the screen in fullscreen) takes, counted in the
+  // display's own pixels; where not even one fits, as wide as it can be at 4:3.
+  function layout() {
+    var full = document.fullscreenElement === monitor;
+    var ratio = window.devicePixelRatio || 1;
+    var areaW = (full ? window.innerWidth : monitor.clientWidth) * ratio;
+    var areaH = (full ? window.innerHeight : Math.max(240, window.innerHeight - 140)) * ratio;
+    var base = basePicture(canvas.width, canvas.height);
+    var k = Math.floor(Math.min(areaW / base.width, areaH / base.height));
+    var w, h;
+    if (k >= 1) {
+      w = k * base.width;
+      h = k * base.height;
+    } else {
+      w = Math.min(areaW, areaH * 4 / 3);
+      h = w * 3 / 4;
+    }
+    canvas.style.width = (w / ratio) + 'px';
+    canvas.style.height = (h / ratio) + 'px';
+    stats.scale = k >= 1 ? k : 0;
+  }
+  window.addEventListener('resize', layout);
+  document.addEventListener('fullscreenchange', function () { layout(); canvas.focus(); });
+  layout();
+
+  document.getElementById('fullscreen').addEventListener('click', function () {
+    if (document.fullscreenElement) document.exitFullscreen(); else monitor.requestFullscreen().catch(function () {});
+    canvas.focus();
+  });
+  // The program again from its start, on a virtual PC just switched on: a page of its own.
+  document.getElementById('restart').addEventListener('click', function () { location.reload(); });
+  // The frame the canvas shows, at the mode's own pixels, as a PNG download.
+  var shots = 0;
+  document.getElementById('screenshot').addEventListener('click', function () {
+    var name = page.programName + '-' + String(++shots).padStart(3, '0') + '.png';
+    var w = canvas.width, h = canvas.height;
+    canvas.toBlob(function (blob) {
+      if (!blob) return;
+      var link = document.createElement('a');
+      link.download = name;
+      link.href = URL.createObjectURL(blob);
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+      stats.screenshots.push(name);
+      var said = 'Screenshot ' + name + ': ' + w + ' x ' + h + ', the mode\'s own pixels.';
+      setStatus(ended ? status.textContent.replace(/ Screenshot .*$/, '') + ' ' + said : said);
+    }, 'image/png');
+    canvas.focus();
+  });
+
   var page = {
     stats: stats,
     programName: document.body.dataset.program || 'program',
@@ -77,6 +141,7 @@ var Module = (function () {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;   // the canvas has the mode's pixels; its box is the monitor's 4:3
         canvas.height = height;
+        layout();
       }
       context.putImageData(new ImageData(rgba, width, height), 0, 0);
       stats.framesShown++;

@@ -7,6 +7,7 @@
 // --screenshot: the demo's page, running.
 'use strict';
 
+const os = require('os');
 const path = require('path');
 const fs = require('fs');
 const { findChromium, launchBrowser, evaluate, newPage, openFile, screenshot: takeScreenshot } = require('./browser');
@@ -451,6 +452,105 @@ async function checkDrive(browser, dir) {
   return problems.map((p) => `drive_files: ${p}`);
 }
 
+// The page's own controls, on the demo's page: the canvas's box (the largest whole multiple of
+// the mode's 4:3 picture that the width takes, else the width at 4:3), the screenshot button's
+// PNG download, fullscreen and back, and a restart after the program has ended. Then the index
+// page: a picture and a line for each program, its text and links at AA contrast.
+async function checkControls(browser, dir) {
+  const problems = [];
+  const page = await openPage(browser, dir, 'mxdemo');
+  let s = await page.state();
+  for (let waited = 0; !(s.virtualMs >= 500) && waited < 20000; waited += 100) {
+    await sleep(100);
+    s = await page.state();
+  }
+  const box = () => evaluate(page, `(() => {
+    const r = document.getElementById('screen').getBoundingClientRect(), m = document.getElementById('monitor');
+    return { width: r.width, height: r.height, area: m.clientWidth, high: window.innerHeight, scale: Module.mxPage.stats.scale,
+             full: document.fullscreenElement === m }; })()`);
+  for (const [width, scale] of [[800, 2], [1000, 3], [300, 0]]) {
+    await page.setViewport({ width, height: 900 });
+    await sleep(300);
+    const b = await box();
+    if (scale > 0 && (b.scale !== scale || b.width !== 320 * scale || b.height !== 240 * scale)) {
+      problems.push(`at ${width} px wide the canvas is ${b.width} x ${b.height}, not ${scale} x 320 by 240`);
+    }
+    if (scale === 0 && (b.scale !== 0 || Math.abs(b.width - b.area) > 1 || Math.abs(b.width * 3 - b.height * 4) > 4)) {
+      problems.push(`at ${width} px wide the canvas is ${b.width} x ${b.height}, not the width at 4:3 (${b.area} px)`);
+    }
+  }
+  await page.setViewport({ width: 800, height: 900 });
+
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'mx-downloads-'));
+  try {
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.click('#screenshot');
+    const file = path.join(downloads, 'mxdemo-001.png');
+    for (let waited = 0; !fs.existsSync(file) && waited < 10000; waited += 100) await sleep(100);
+    if (!fs.existsSync(file)) {
+      problems.push(`the screenshot button gave no mxdemo-001.png (the folder has ${fs.readdirSync(downloads).join(', ') || 'nothing'})`);
+    } else {
+      const png = fs.readFileSync(file);
+      const w = png.readUInt32BE(16), h = png.readUInt32BE(20);
+      if (png.toString('latin1', 1, 4) !== 'PNG' || w !== 320 || h !== 200) problems.push(`the screenshot is not a 320 x 200 PNG (${w} x ${h})`);
+    }
+  } finally {
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+
+  await page.click('#fullscreen');
+  await sleep(500);
+  let b = await box();
+  if (!b.full) problems.push('the fullscreen button did not make the monitor fullscreen');
+  else if (b.height > b.high + 1 || (b.scale === 0 && Math.abs(b.width * 3 - b.height * 4) > 4)) problems.push(`fullscreen, the canvas is ${b.width} x ${b.height}`);
+  await page.click('#fullscreen').catch(() => {});
+  await evaluate(page, 'document.fullscreenElement ? document.exitFullscreen() : null');
+  await sleep(300);
+  if ((await box()).full) problems.push('the fullscreen button did not go back');
+
+  // Keys still reach the program after the buttons; once it has ended, restart runs it afresh.
+  await page.keyboard.press('Escape');
+  const end = await waitForEnd(page, 10000);
+  if (!end.ended) problems.push('the program did not end on a key after the buttons were used');
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: 20000 }), page.click('#restart')]);
+  s = await page.state();
+  for (let waited = 0; !(s.virtualMs >= 500) && !s.ended && waited < 20000; waited += 100) {
+    await sleep(100);
+    s = await page.state();
+  }
+  const output = await evaluate(page, "document.getElementById('output').value");
+  if (s.ended || !(s.virtualMs >= 500) || output !== '') problems.push(`restarted, the program is not running afresh (${JSON.stringify({ ended: s.ended, virtualMs: s.virtualMs, output })})`);
+  await page.close().catch(() => {});
+
+  const index = await newPage(browser);
+  await openFile(index, path.resolve(dir, 'index.html'));
+  await sleep(300);
+  const shown = await evaluate(index, `(() => {
+    const rgb = (c) => c.match(/[0-9.]+/g).slice(0, 3).map(Number);
+    const lum = (c) => { const v = rgb(c).map((x) => { x /= 255; return x <= 0.03928 ? x / 12.92 : Math.pow((x + 0.055) / 1.055, 2.4); });
+                         return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2]; };
+    const contrast = (a, b) => { const [x, y] = [lum(a), lum(b)].sort((p, q) => q - p); return (x + 0.05) / (y + 0.05); };
+    const items = [...document.querySelectorAll('.programs li')];
+    return items.map((li) => {
+      const a = li.querySelector('a'), img = li.querySelector('img'), p = li.querySelector('p');
+      const back = getComputedStyle(li).backgroundColor;
+      return { page: a.getAttribute('href'), picture: img ? img.naturalWidth : 0, line: p ? p.textContent.trim() : '',
+               link: contrast(getComputedStyle(a).color, back), text: contrast(getComputedStyle(p).color, back) };
+    }); })()`);
+  const pages = fs.readdirSync(dir).filter((f) => f.endsWith('.html') && f !== 'index.html').sort();
+  const listed = shown.map((i) => i.page).sort();
+  if (JSON.stringify(pages) !== JSON.stringify(listed)) problems.push(`the index lists ${listed.join(', ')}, the folder has ${pages.join(', ')}`);
+  for (const i of shown) {
+    if (!i.picture) problems.push(`index: no picture for ${i.page}`);
+    if (!i.line) problems.push(`index: no line for ${i.page}`);
+    if (!(i.link >= 4.5 && i.text >= 4.5)) problems.push(`index: ${i.page} at contrast ${i.link.toFixed(2)} (link), ${i.text.toFixed(2)} (text), below 4.5`);
+  }
+  await index.close().catch(() => {});
+  console.log(`controls and index: ${problems.length ? 'FAILED' : 'ok'} (${shown.length} programs in the index)`);
+  return problems.map((p) => `controls: ${p}`);
+}
+
 async function main() {
   const args = process.argv.slice(2);
   let screenshot = null;
@@ -491,6 +591,7 @@ async function main() {
       problems = problems.concat(await checkProgram(browser, dir, name, check, name === 'mxdemo' ? screenshot : null));
     }
     if (!named.length) {
+      problems = problems.concat(await checkControls(browser, dir));
       problems = problems.concat(await checkExit(browser, testDir));
       problems = problems.concat(await checkDrive(browser, testDir));
     }
