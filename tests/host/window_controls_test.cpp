@@ -160,7 +160,7 @@ TEST_F(WindowControls, AScreenshotAtTheRecordScaleIsThePictureTheWindowShows) {
   ASSERT_EQ(shot.width, 640u);
   uint32_t differ = 0;
   for (uint32_t y = 0; y < 480; ++y)
-    for (uint32_t x = 0; x < 640; ++x) differ += png.at(x, y) != shot.at(x, y) && count_in_corner(shot, 0) >= 0 && !(y < 60 && x > 500);
+    for (uint32_t x = 0; x < 640; ++x) differ += png.at(x, y) != shot.at(x, y) && !(y < 60 && x > 500);  // the marks aside
   EXPECT_EQ(differ, 0u) << "pixels outside the marks' corner differ";
   c.signal(SIGTERM);
   ASSERT_TRUE(c.wait(15s));
