@@ -23,8 +23,8 @@ setup-run:
 	@bash scripts/setup-deps.sh run
 
 # What `make build` asks of the configuration, whatever an earlier `make run` left in it.
-FULL_CONFIG = -DMX_BUILD_TESTS=ON -DMX_BUILD_BENCH=ON -DMX_DOS=AUTO -DMX_WEB=AUTO
-RUN_CONFIG = -DMX_BUILD_TESTS=OFF -DMX_BUILD_BENCH=OFF -DMX_DOS=OFF -DMX_WEB=OFF
+FULL_CONFIG = -DMX_BUILD_TESTS=ON -DMX_BUILD_BENCH=ON -DMX_DOS=AUTO -DMX_DOS32=AUTO -DMX_WEB=AUTO
+RUN_CONFIG = -DMX_BUILD_TESTS=OFF -DMX_BUILD_BENCH=OFF -DMX_DOS=OFF -DMX_DOS32=OFF -DMX_WEB=OFF
 
 # build/dos was once configured on its own from platform/dos; it is now the DOS sub-build of the
 # whole project, and a cache of the old kind would stop it.
