@@ -16,8 +16,16 @@ constexpr uint16_t kPitChannel0 = 0x40;       // count, low byte then high byte
 constexpr uint16_t kPitCommand = 0x43;
 constexpr uint8_t kPitLoadChannel0Mode2 = 0x34;  // channel 0, low then high byte, rate generator, binary
 constexpr uint8_t kPitLatchChannel0 = 0x00;
+constexpr uint16_t kPitChannel2 = 0x42;       // the speaker's channel
+constexpr uint8_t kPitLoadChannel2Mode3 = 0xB6;  // channel 2, low then high byte, square wave, binary
 constexpr uint8_t kPicReadRequests = 0x0A;    // OCW3: port 20h reads the request register next
 constexpr uint8_t kTimerRequest = 0x01;       // IRQ 0's bit of the request register
+
+// --- System control port (port B) --------------------------------------------------------------
+constexpr uint16_t kSystemControl = 0x61;
+constexpr uint8_t kSpeakerGate = 0x01;  // channel 2's GATE
+constexpr uint8_t kSpeakerData = 0x02;  // the speaker follows channel 2's OUT while set
+constexpr uint8_t kSpeakerOut = 0x20;   // a read: channel 2's OUT
 
 // --- Keyboard controller --------------------------------------------------------------------------
 constexpr uint16_t kKeyboardData = 0x60;    // the controller's output buffer

@@ -16,6 +16,7 @@ void Machine::reset() {
   costs_ = CostTable();
   pit_.reset();
   pic_.reset();
+  speaker_.reset();
   keyboard_.reset();
   kbc_.reset();
   drive_.reset();
@@ -186,9 +187,14 @@ void Machine::port_write_other(uint16_t port, uint8_t value) {
     kbc_time_ = kbc_.next_event();
     update_next_event();
   } else if (port >= kPitChannel0 && port <= kPitCommand) {
+    speaker_.render_until(now_, pit_.channel(2));  // channel 2's waveform so far, as it was
     pit_.write(port, value, now_);
     pit_irq_time_ = pit_.next_irq_time(now_);
     update_next_event();
+  } else if (port == kSystemControl) {
+    speaker_.render_until(now_, pit_.channel(2));
+    pit_.set_gate2((value & kSpeakerGate) != 0, now_);
+    speaker_.write_control(value);
   }
 }
 
@@ -202,6 +208,11 @@ uint8_t Machine::port_read(uint16_t port) {
     return v;
   }
   if (port == kKeyboardStatus) return kbc_.status();
+  if (port == kSystemControl) {
+    // Bits 0-3 as written; 4 toggles with each refresh (channel 1's OUT); 5 is channel 2's OUT.
+    return static_cast<uint8_t>(speaker_.control() | (pit_.refresh_toggle(now_) ? 0x10 : 0) |
+                                (pit_.out2(now_) ? kSpeakerOut : 0));
+  }
   if (port >= kVgaFirstPort && port <= kVgaLastPort) return vga_.read_port(port, now_);
   return 0xFF;  // nothing decodes the address
 }

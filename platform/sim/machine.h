@@ -19,6 +19,7 @@
 #include "platform/sim/keyboard_controller.h"
 #include "platform/sim/pic.h"
 #include "platform/sim/pit.h"
+#include "platform/sim/speaker.h"
 #include "platform/sim/vga.h"
 
 namespace sim {
@@ -109,6 +110,10 @@ class Machine {
   Vga& vga() { return vga_; }
   Pit& pit() { return pit_; }
   Pic& pic() { return pic_; }
+  Speaker& speaker() { return speaker_; }
+  // The speaker's waveform made up to virtual time t (at most now), for a front end that
+  // listens: the samples then wait in speaker().waiting().
+  void speaker_render_until(Time t) { speaker_.render_until(t < now_ ? t : now_, pit_.channel(2)); }
   Keyboard& keyboard() { return keyboard_; }  // the BIOS's key buffer
   KeyboardController& keyboard_controller() { return kbc_; }
   DosDrive& drive() { return drive_; }  // drive C:, the current folder after reset()
@@ -207,6 +212,7 @@ class Machine {
   Vga vga_;
   Pit pit_;
   Pic pic_;
+  Speaker speaker_;
   Keyboard keyboard_;
   KeyboardController kbc_;
   DosDrive drive_;

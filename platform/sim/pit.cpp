@@ -1,5 +1,7 @@
 #include "platform/sim/pit.h"
 
+#include <algorithm>
+
 #include "platform/ports.h"
 
 namespace sim {
@@ -12,6 +14,8 @@ void PitCounter::write_control(uint8_t access, uint8_t mode, uint64_t edge) {
   access_ = access;
   mode_ = mode > 5 ? mode - 4 : mode;  // modes 6 and 7 are aliases of 2 and 3
   counting_ = false;
+  loaded_ = false;
+  done_ = false;
   has_next_ = false;
   write_high_next_ = false;
   read_high_next_ = false;
@@ -25,20 +29,32 @@ void PitCounter::latch(uint64_t edge) {
   read_high_next_ = false;
 }
 
+void PitCounter::start_counting(uint32_t from, uint64_t edge) {
+  seg_ = Segment{edge, from};
+  has_next_ = false;
+  counting_ = true;
+}
+
 void PitCounter::load(uint32_t count, uint64_t edge) {
   uint32_t n = count == 0 ? 65536u : count;
   bool periodic = mode_ == 2 || mode_ == 3;
+  reload_ = n;
   if (counting_ && periodic) {
     // Rate generator and square wave: the new count takes effect at the next reload.
     uint64_t r = next_rise_after(edge);
     next_seg_ = Segment{r, n};
     has_next_ = true;
-  } else {
-    seg_ = Segment{edge + 1, n};
-    has_next_ = false;
-    counting_ = mode_ != 1 && mode_ != 5;  // gate-triggered modes wait for a gate edge that never comes
+    return;
   }
-  reload_ = n;
+  loaded_ = true;
+  done_ = false;
+  if (mode_ == 1 || mode_ == 5 || !gate_) {
+    // Modes 1 and 5 wait for a rising GATE; the others hold the count while GATE is low.
+    counting_ = false;
+    held_ = static_cast<uint16_t>(n);
+    return;
+  }
+  start_counting(n, edge + 1);
 }
 
 void PitCounter::write_data(uint8_t byte, uint64_t edge) {
@@ -75,6 +91,33 @@ uint8_t PitCounter::read_data(uint64_t edge) {
   return out;
 }
 
+void PitCounter::set_gate(bool high, uint64_t edge) {
+  if (high == gate_) return;
+  gate_ = high;
+  if (!high) {
+    // Modes 0, 2, 3 and 4 hold the count where it is; a one-shot that has run out stays so.
+    if (counting_ && mode_ != 1 && mode_ != 5) {
+      const Segment& s = segment_at(edge);
+      if (mode_ == 0) done_ = done_ || out_at(edge);
+      if (mode_ == 4) done_ = done_ || edge > s.start + s.reload;
+      held_ = count_at(edge);
+      counting_ = false;
+    }
+    return;
+  }
+  if (!loaded_) return;
+  switch (mode_) {
+    case 0:
+    case 4:
+      if (!counting_) start_counting(held_ == 0 ? 65536u : held_, edge);  // on from the held count
+      break;
+    default:  // 1, 5: the trigger; 2, 3: the count starts again from the top
+      done_ = false;
+      start_counting(reload_, edge + 1);
+      break;
+  }
+}
+
 const PitCounter::Segment& PitCounter::segment_at(uint64_t edge) const {
   return (has_next_ && edge >= next_seg_.start) ? next_seg_ : seg_;
 }
@@ -102,6 +145,70 @@ uint16_t PitCounter::count_at(uint64_t edge) const {
   return value_in(s, edge);
 }
 
+// After a control word OUT is low in mode 0 and high in the others; a stopped mode 0 keeps
+// it high once it has run out; in modes 2 and 3 a low GATE holds it high.
+bool PitCounter::idle_out() const { return mode_ != 0 || (loaded_ && done_); }
+
+bool PitCounter::out_in(const Segment& s, uint64_t edge) const {
+  const uint64_t k = edge - s.start;
+  const uint32_t n = s.reload;
+  switch (mode_) {
+    case 0:
+    case 1: return done_ || k >= n;                 // low until the count runs out
+    case 2: return k % n != n - 1;                  // low for the one clock of count 1
+    case 3: return k % n < (n + 1) / 2;             // the first half (the longer one, for odd n) high
+    default: return done_ || k != n;                // 4, 5: low for the one clock of count 0
+  }
+}
+
+uint64_t PitCounter::high_in(const Segment& s, uint64_t k) const {
+  const uint32_t n = s.reload;
+  switch (mode_) {
+    case 0:
+    case 1: return done_ ? k : (k > n ? k - n : 0);
+    case 2: return k / n * (n - 1) + std::min<uint64_t>(k % n, n - 1);
+    case 3: {
+      const uint32_t half = (n + 1) / 2;
+      return k / n * half + std::min<uint64_t>(k % n, half);
+    }
+    default: return done_ ? k : (k > n ? k - 1 : k);
+  }
+}
+
+bool PitCounter::out_at(uint64_t edge) const {
+  if (!counting_) return idle_out();
+  const Segment& s = segment_at(edge);
+  if (edge < s.start) return idle_out();
+  return out_in(s, edge);
+}
+
+uint64_t PitCounter::high_edges(uint64_t from, uint64_t to) const {
+  if (to <= from) return 0;
+  if (!counting_) return idle_out() ? to - from : 0;
+  uint64_t high = 0;
+  // Before the count was loaded: OUT as the control word left it.
+  if (from < seg_.start) {
+    const uint64_t end = std::min(to, seg_.start);
+    if (idle_out()) high += end - from;
+    from = end;
+    if (from >= to) return high;
+  }
+  const uint64_t seg_end = has_next_ ? next_seg_.start : kNever;
+  if (from < seg_end) {
+    const uint64_t end = std::min(to, seg_end);
+    high += high_in(seg_, end - seg_.start) - high_in(seg_, from - seg_.start);
+    from = end;
+  }
+  if (from < to) high += high_in(next_seg_, to - next_seg_.start) - high_in(next_seg_, from - next_seg_.start);
+  return high;
+}
+
+uint64_t PitCounter::rises_until(uint64_t edge) const {
+  if (!counting_ || (mode_ != 2 && mode_ != 3)) return 0;
+  const Segment& s = segment_at(edge);
+  return edge < s.start ? 0 : (edge - s.start) / s.reload;
+}
+
 uint64_t PitCounter::next_rise_after(uint64_t edge) const {
   if (!counting_) return kNever;
   const Segment& s = segment_at(edge);
@@ -113,25 +220,29 @@ uint64_t PitCounter::next_rise_after(uint64_t edge) const {
       uint64_t periods = edge < s.start ? 1 : (edge - s.start) / s.reload + 1;
       return s.start + periods * s.reload;
     }
-    case 0: {
+    case 0:
+    case 1: {
       uint64_t r = s.start + s.reload;
-      return r > edge ? r : kNever;
+      return !done_ && r > edge ? r : kNever;
     }
-    case 4: {
+    default: {  // 4, 5
       uint64_t r = s.start + s.reload + 1;
-      return r > edge ? r : kNever;
+      return !done_ && r > edge ? r : kNever;
     }
-    default:
-      return kNever;
   }
 }
 
 void Pit::reset() {
-  ch0_.reset();
-  // The BIOS leaves channel 0 in mode 3 with count 0 (65,536): 18.2 interrupts a second.
-  ch0_.write_control(3, 3, 0);
-  ch0_.write_data(0, 0);
-  ch0_.write_data(0, 0);
+  for (PitCounter& c : ch_) c.reset();
+  // The BIOS leaves channel 0 in mode 3 with count 0 (65,536): 18.2 interrupts a second, and
+  // channel 1 in mode 2 with count 18, a memory refresh every 15 us. Channel 2's GATE is low
+  // (port 61h at 0): the speaker is silent until a program sounds it.
+  ch_[0].write_control(3, 3, 0);
+  ch_[0].write_data(0, 0);
+  ch_[0].write_data(0, 0);
+  ch_[1].write_control(1, 2, 0);
+  ch_[1].write_data(18, 0);
+  ch_[2].set_gate(false, 0);
 }
 
 void Pit::write(uint16_t port, uint8_t value, Time now) {
@@ -139,24 +250,24 @@ void Pit::write(uint16_t port, uint8_t value, Time now) {
   if (port == kPitCommand) {
     uint8_t channel = value >> 6;
     uint8_t access = (value >> 4) & 3;
-    if (channel != 0) return;  // channels 1 and 2 (refresh, speaker) are not modelled
+    if (channel == 3) return;  // the read-back command is not modelled
     if (access == 0) {
-      ch0_.latch(e);
+      ch_[channel].latch(e);
     } else {
-      ch0_.write_control(access, (value >> 1) & 7, e);
+      ch_[channel].write_control(access, (value >> 1) & 7, e);
     }
-  } else if (port == kPitChannel0) {
-    ch0_.write_data(value, e);
+  } else if (port >= kPitChannel0 && port <= kPitChannel2) {
+    ch_[port - kPitChannel0].write_data(value, e);
   }
 }
 
 uint8_t Pit::read(uint16_t port, Time now) {
-  if (port == kPitChannel0) return ch0_.read_data(edges_at(now, kPitHz));
+  if (port >= kPitChannel0 && port <= kPitChannel2) return ch_[port - kPitChannel0].read_data(edges_at(now, kPitHz));
   return 0xFF;
 }
 
 Time Pit::next_irq_time(Time now) const {
-  uint64_t r = ch0_.next_rise_after(edges_at(now, kPitHz));
+  uint64_t r = ch_[0].next_rise_after(edges_at(now, kPitHz));
   return r == kNever ? kNever : edge_time(r, kPitHz);
 }
 

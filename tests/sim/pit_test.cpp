@@ -1,6 +1,8 @@
 // The 8254 counter clock by clock, and channel 0 against virtual time.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/sim/pit.h"
 #include "tests/support/sim_fixture.h"
 
@@ -73,6 +75,75 @@ TEST(PitCounter, NewCountWithoutControlWordTakesEffectAtTheNextReload) {
   EXPECT_EQ(c.next_rise_after(201), 211u);
 }
 
+// OUT clock by clock after a count is loaded, for each mode with GATE high: what the speaker and
+// bit 5 of port 61h follow. '1' high, '0' low, from the edge the count is loaded at.
+struct OutCase {
+  uint8_t mode;
+  uint16_t count;
+  const char* out;
+};
+
+class PitOut : public ::testing::TestWithParam<OutCase> {};
+
+TEST_P(PitOut, FollowsTheModesWaveformClockByClock) {
+  const OutCase& c = GetParam();
+  PitCounter p = programmed(c.mode, c.count, 100);
+  const std::string want = c.out;
+  std::string got;
+  for (size_t k = 0; k < want.size(); ++k) got += p.out_at(101 + k) ? '1' : '0';
+  EXPECT_EQ(got, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PitOut,
+                         ::testing::Values(OutCase{0, 3, "0001111111"},    // low until the count runs out, then high
+                                           OutCase{2, 4, "1110111011"},    // low for the clock of count 1
+                                           OutCase{3, 4, "1100110011"},    // a square wave
+                                           OutCase{3, 5, "1110011100"},    // odd: the high half one clock longer
+                                           OutCase{4, 3, "1110111111"}));  // low for the one clock of count 0
+
+// The speaker counts OUT's high clocks over spans of any length: the sum worked out per period
+// must be the clock by clock one, across a new count taking over at a reload and GATE going
+// low and high again.
+TEST(PitCounter, HighClocksOfASpanAreThoseOfItsClocks) {
+  struct Setup {
+    uint8_t mode;
+    uint16_t count;
+  };
+  for (const Setup& s : {Setup{3, 7}, Setup{3, 2712}, Setup{2, 9}, Setup{0, 50}, Setup{4, 20}, Setup{3, 0}}) {
+    PitCounter p = programmed(s.mode, s.count, 10);
+    if (s.mode == 3 || s.mode == 2) {
+      p.write_data(3, 40);  // takes over at the reload after edge 40
+      p.write_data(0, 40);
+    }
+    uint64_t x = 12345;  // a fixed sequence of spans
+    for (int i = 0; i < 200; ++i) {
+      x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+      uint64_t a = (x >> 33) % 400, b = a + (x >> 20) % 90;
+      uint64_t clocks = 0;
+      for (uint64_t e = a; e < b; ++e) clocks += p.out_at(e) ? 1 : 0;
+      ASSERT_EQ(p.high_edges(a, b), clocks) << "mode " << int(s.mode) << " count " << s.count << " over " << a << ".." << b;
+    }
+  }
+  // GATE low holds a square wave high and stops it; high again starts the count from the top.
+  PitCounter sq = programmed(3, 10, 0);  // loaded at 1
+  sq.set_gate(false, 7);                 // in the low half
+  EXPECT_TRUE(sq.out_at(8));
+  EXPECT_EQ(sq.high_edges(8, 100), 92u);
+  EXPECT_EQ(sq.next_rise_after(8), sim::kNever);
+  sq.set_gate(true, 100);
+  EXPECT_EQ(sq.count_at(101), 10u);
+  EXPECT_EQ(sq.next_rise_after(101), 111u);
+  // In mode 0 GATE low holds the count; high again goes on from it to the terminal count.
+  PitCounter once = programmed(0, 10, 0);  // terminal count at 11
+  once.set_gate(false, 5);
+  EXPECT_EQ(once.count_at(50), 6u);
+  EXPECT_FALSE(once.out_at(50));
+  once.set_gate(true, 50);
+  EXPECT_FALSE(once.out_at(55));
+  EXPECT_TRUE(once.out_at(56));
+  EXPECT_EQ(once.next_rise_after(50), 56u);
+}
+
 using PitOnMachine = mxtest::SimTest;
 
 TEST_F(PitOnMachine, LatchedCountFallsAt1193182HzOfVirtualTime) {
@@ -92,6 +163,37 @@ TEST_F(PitOnMachine, LatchedCountFallsAt1193182HzOfVirtualTime) {
 TEST_F(PitOnMachine, BiosDefaultIsModeThreeWithCountZero) {
   EXPECT_EQ(m().pit().channel0().mode(), 3);
   EXPECT_EQ(m().pit().channel0().reload(), 65536u);
+  EXPECT_EQ(m().pit().channel(1).mode(), 2);  // the memory refresh
+  EXPECT_EQ(m().pit().channel(1).reload(), 18u);
+  EXPECT_EQ(hw_in8(0x61) & 0x03, 0) << "the speaker is off";
+}
+
+// Port 61h: bit 4 toggles with each refresh cycle of channel 1 (every 18 ticks, 15.1 us), bit 5
+// is channel 2's OUT, which GATE (bit 0) lets count; channel 2's count reads back on port 42h.
+TEST_F(PitOnMachine, Port61hShowsTheRefreshToggleAndChannelTwosOut) {
+  int toggles = 0;
+  uint8_t last = hw_in8(0x61) & 0x10;
+  const sim::Time t0 = m().now();
+  while (m().now() - t0 < 1000 * sim::kPicosPerMicro) {
+    uint8_t now = hw_in8(0x61) & 0x10;
+    toggles += now != last;
+    last = now;
+  }
+  EXPECT_NEAR(toggles, 66, 2) << "1 ms of 15.09 us refresh cycles";
+
+  hw_out8(0x43, 0xB0);  // channel 2, low then high byte, mode 0
+  hw_out8(0x42, 0xE8);
+  hw_out8(0x42, 0x03);  // 1,000 ticks
+  m().run_for(2000 * sim::kPicosPerMicro);
+  EXPECT_EQ(hw_in8(0x61) & 0x20, 0) << "GATE low: the count has not moved";
+  hw_out8(0x43, 0x80);
+  EXPECT_EQ(hw_in8(0x42) | hw_in8(0x42) << 8, 1000);
+  hw_out8(0x61, 0x01);  // GATE high: 838 us to the terminal count
+  const sim::Time gate = m().now();
+  while ((hw_in8(0x61) & 0x20) == 0) {
+  }
+  EXPECT_NEAR(sim::to_seconds(m().now() - gate) * 1e6, 838.1, 1.5);
+  EXPECT_EQ(hw_in8(0x61) & 0x0F, 0x01) << "the bits written read back";
 }
 
 }  // namespace
