@@ -20,6 +20,7 @@
 #include "text/text.h"              // fonts, characters, formatted text
 #include "keyboard/keyboard.h"      // the BIOS's keystrokes and the table of keys held down
 #include "keyboard/game_keys.h"     // the key mode for games
+#include "sound/sound.h"            // the PC speaker: tones and notes in the background
 #include "image/image.h"            // images from files streamed into display memory
 #include "game/game.h"              // frames, sprite sets, compiled sprites
 #include "game/tile_map.h"          // tile maps scrolled by the start address

@@ -49,6 +49,9 @@ extern hw_isr previous_timer_handler;
 // The library's own routine for each retrace (the background fade of palette/), called with
 // interrupts disabled after the pending palette block and before the user routine; null: none.
 extern void (*volatile vsync_fade_routine)(void);
+// The library's routine for each retrace that plays notes in the background (sound/), called
+// with interrupts disabled after the fade's step; null: none.
+extern void (*volatile vsync_sound_routine)(void);
 
 enum {
   kRetraceLead = 100,             // ticks between the interrupt and the retrace

@@ -64,6 +64,7 @@ void vsync_interrupt_handler(void) {
 
   mailbox_write_palette();  // before the user routine: the slot is free for its own post
   if (vsync_fade_routine != nullptr) vsync_fade_routine();  // in the retrace, as the palette block
+  if (vsync_sound_routine != nullptr) vsync_sound_routine();
 
   if (user_handler != nullptr && in_user_handler == 0) {
     in_user_handler = 1;

@@ -20,6 +20,7 @@ int16_t retraces_since_flip;
 int16_t retraces_per_flip = 1;
 hw_isr previous_timer_handler;
 void (*volatile vsync_fade_routine)(void);
+void (*volatile vsync_sound_routine)(void);
 
 void mx_vsync_install(int16_t n) {
   retraces_per_flip = n == 0 ? 1 : n;
