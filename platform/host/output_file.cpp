@@ -263,6 +263,23 @@ void OutputFile::abandon() {
 
 bool OutputFile::write_out() { return fd_ >= 0 && errno_ == 0 && flush(); }
 
+bool OutputFile::patch(uint64_t offset, const void* data, size_t n) {
+  if (fd_ < 0 || temp_.empty() || errno_ != 0 || !flush()) return false;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  while (n > 0) {
+    ssize_t w = ::pwrite(fd_, bytes, n, static_cast<off_t>(offset));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      errno_ = w < 0 ? errno : EIO;
+      return false;
+    }
+    bytes += w;
+    offset += static_cast<uint64_t>(w);
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
 bool OutputFile::restart() {
   if (fd_ < 0 || temp_.empty()) return false;
   buffer_.clear();

@@ -58,6 +58,10 @@ class OutputFile {
   // Writes out what is buffered now, so that it has its room on the disk; false once a write
   // has failed.
   bool write_out();
+  // Writes out what is buffered, then writes n bytes at `offset` over what was written there (a
+  // header whose sizes are known only at the end). False, changing nothing, for a file written
+  // straight into (a pipe cannot go back) or one that has failed.
+  bool patch(uint64_t offset, const void* data, size_t n);
   // Empties the file written under its temporary name, giving its room back, to be written
   // anew: what was written, and a failure, are forgotten. False for a file written straight
   // into, or one not open.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/host/png_file.h"
+#include "platform/sim/speaker.h"
 
 namespace host {
 
@@ -158,6 +159,53 @@ bool Recorder::prepare(const std::string& gif, const std::string& png, const std
   return true;
 }
 
+bool Recorder::prepare_wav(const std::string& wav, uint32_t sample_rate, std::string& error) {
+  wav_path_.clear();
+  wav_failure_.clear();
+  wav_next_ = 0;
+  OutputTarget w = resolve_output(wav);
+  for (const OutputTarget& t : targets_) {
+    if (!w.same_file(t)) continue;
+    error = "--wav " + wav + " and " + (t.path == gif_path_ ? "--gif " : "--png ") + t.path + " name the same file";
+    return false;
+  }
+  if (!frames_dir_.empty()) {
+    OutputTarget d = resolve_output(frames_dir_);
+    if (w.same_file(d) || is_frame_of(w, d)) {
+      error = "--wav " + wav + " and --frames-dir " + frames_dir_ + " name the same file";
+      return false;
+    }
+  }
+  if (!wav_.open(wav, sample_rate, error)) return false;
+  targets_.push_back(w);
+  wav_path_ = wav;
+  active_ = true;
+  return true;
+}
+
+void Recorder::add_sound(uint64_t first, const int16_t* samples, size_t n) {
+  if (!active_ || !wav_.is_open() || !wav_failure_.empty()) return;
+  // Samples before the first one made are silence; samples already written are not written again.
+  static const int16_t kSilence[1024] = {};
+  while (wav_next_ < first) {
+    const size_t k = first - wav_next_ < 1024 ? static_cast<size_t>(first - wav_next_) : 1024;
+    if (!wav_.add(kSilence, k)) break;
+    wav_next_ += k;
+  }
+  if (wav_next_ > first) {
+    const uint64_t skip = wav_next_ - first;
+    if (skip >= n) return;
+    samples += skip;
+    n -= static_cast<size_t>(skip);
+  }
+  if (wav_failure_.empty() && wav_.add(samples, n)) {
+    wav_next_ += n;
+  } else {
+    wav_failure_ = wav_.failure();
+    wav_.abandon();
+  }
+}
+
 bool Recorder::writes_to(const struct stat& st) const {
   for (const OutputTarget& t : targets_)
     if (t.exists && !t.null_device && t.device == st.st_dev && t.inode == st.st_ino) return true;
@@ -270,6 +318,17 @@ bool Recorder::finish(std::vector<Line>& lines) {
                                  std::to_string(shown_->width) + " x " + std::to_string(shown_->height)});
     }
   }
+  if (!wav_path_.empty()) {
+    if (!wav_failure_.empty()) {
+      fail(wav_failure_);
+    } else if (wav_.finish(error)) {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.2f s", static_cast<double>(wav_.samples()) / sim::Speaker::kSampleRate);
+      lines.push_back({true, wav_path_ + ": " + count_of(wav_.samples(), "sample", "samples") + ", " + seconds});
+    } else {
+      fail(error);
+    }
+  }
   if (!frames_dir_.empty()) {
     if (!frames_failure_.empty()) {
       fail(frames_failure_);
@@ -286,6 +345,7 @@ bool Recorder::finish(std::vector<Line>& lines) {
 void Recorder::abandon() {
   gif_.abandon();
   png_.abandon();
+  wav_.abandon();
   if (active_ && frames_written_ == 0) remove_created_folders();
   created_folders_.clear();
   active_ = false;

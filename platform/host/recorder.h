@@ -18,6 +18,7 @@
 #include "platform/host/gif_file.h"
 #include "platform/host/output_file.h"
 #include "platform/host/scaled_frame.h"
+#include "platform/host/wav_file.h"
 #include "platform/sim/frame.h"
 
 namespace host {
@@ -34,16 +35,24 @@ class Recorder {
   // PNG. False with a one-line reason; nothing is left behind then. Empty names are outputs
   // not wanted.
   bool prepare(const std::string& gif, const std::string& png, const std::string& frames_dir, std::string& error);
+  // The speaker's sound as a WAV file as well, after prepare (the same checks, against its
+  // outputs too). False with a one-line reason; nothing is left behind then.
+  bool prepare_wav(const std::string& wav, uint32_t sample_rate, std::string& error);
   bool active() const { return active_; }
   // Frames recorded at the window's 4:3 picture, k times the mode's (0: the mode's own pixels),
   // from the next frame added on.
   void set_scale(uint32_t k) { scaler_ = FrameScaler(k); }
+  bool records_pictures() const { return !gif_path_.empty() || !png_path_.empty() || !frames_dir_.empty(); }
+  bool records_sound() const { return !wav_path_.empty(); }
 
   // One displayed frame. An output that fails stops there, and only that one. The frame is not
   // copied: the virtual PC's frame queue holds it until the frame after the next is taken, and
   // every frame taken is added until stop(). The PNG's frame is copied only when a frame that
   // does not replace it follows it.
   void add(const sim::Frame& frame);
+  // The speaker's samples from sample number `first` on, in order: the sound up to the frame that
+  // is added next, so that the WAV ends with the last frame recorded, as the GIF does.
+  void add_sound(uint64_t first, const int16_t* samples, size_t n);
   // No more frames are added: the PNG's frame is kept (once, not at every frame).
   void stop();
 
@@ -87,6 +96,9 @@ class Recorder {
   uint64_t frames_ = 0;          // recorded
   uint64_t frames_written_ = 0;  // numbered PNGs written
   std::string gif_failure_, frames_failure_;
+  std::string wav_path_, wav_failure_;
+  WavWriter wav_;
+  uint64_t wav_next_ = 0;  // the sample the WAV takes next
   bool png_room_held_ = false;  // the PNG's file holds a frame written early, for its room
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/audio_out.h"
 #include "platform/host/pacer.h"
 #include "platform/host/progress_line.h"
 #include "platform/host/recorder.h"
@@ -58,15 +59,16 @@ void hold_closed_standard_descriptors() {
 
 // The runner's front-end service: everything the runner does while the program runs, in the one
 // place the virtual PC calls between platform operations (sim::FrontEnd), never from inside a
-// chip. For each frame finished since the last call, in order: recording, showing and pacing,
-// what was typed in the window (the program's keys, the runner's own), the signals, the run's
-// limits, the progress line; and while the run is paused, the wait for it to go on, in which
-// the program is not run and so sees no time pass.
+// chip. For each frame finished since the last call, in order: the speaker's sound up to it
+// (recorded, and played beside the window), recording, showing and pacing, what was typed in the
+// window (the program's keys, the runner's own), the signals, the run's limits, the progress line;
+// and while the run is paused, the wait for it to go on, in which the program is not run and so
+// sees no time pass.
 class FrontEndService : public sim::FrontEnd {
  public:
   FrontEndService(const std::string& name, const host::RunnerOptions& o, host::Recorder& rec, host::Window* window,
-                  bool headless, std::function<void(int)> end_run)
-      : name_(name), rec_(rec), window_(window), captures_(name, static_cast<uint32_t>(o.record_scale)),
+                  host::AudioOut* audio, bool headless, std::function<void(int)> end_run)
+      : name_(name), rec_(rec), window_(window), audio_(audio), captures_(name, static_cast<uint32_t>(o.record_scale)),
         progress_(name, headless), frames_limit_(o.frames), timeout_seconds_(o.timeout), end_run_(std::move(end_run)) {
     if (o.seconds > 0) seconds_limit_ = virtual_time(o.seconds);
     if (o.timeout > 0) timeout_ = virtual_time(o.timeout);
@@ -86,6 +88,7 @@ class FrontEndService : public sim::FrontEnd {
     while (const sim::Frame* f = frames.take()) {
       ++frames_;
       shown_ = f;
+      hear(*f);
       show(*f);
       if (window_) take_window_input();
       check_signals();
@@ -106,6 +109,19 @@ class FrontEndService : public sim::FrontEnd {
   }
 
  private:
+  // The speaker's samples up to the end of the frame: into the WAV while the run is recorded, to
+  // the sound device while a window shows it.
+  void hear(const sim::Frame& f) {
+    sim::Machine& m = sim::machine();
+    sim::Speaker& speaker = m.speaker();
+    if (!speaker.listening()) return;
+    m.speaker_render_until(f.completed_at);
+    std::vector<int16_t>& samples = speaker.waiting();
+    if (recording_) rec_.add_sound(speaker.first_waiting(), samples.data(), samples.size());
+    if (audio_ && window_) audio_->play(samples.data(), samples.size());
+    speaker.taken(samples.size());
+  }
+
   void show(const sim::Frame& f) {
     if (recording_) rec_.add(f);  // an output that fails is reported when the run is over
     if (window_) {
@@ -279,6 +295,7 @@ class FrontEndService : public sim::FrontEnd {
   std::string name_;
   host::Recorder& rec_;
   host::Window* window_;
+  host::AudioOut* audio_;
   host::Pacer pacer_;
   host::WindowCaptures captures_;
   host::ProgressLine progress_;
@@ -360,6 +377,7 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
   }
   host::Recorder recorder;
   if (o.records() && !recorder.prepare(o.gif, o.png, o.frames_dir, error)) return refuse(name, error);
+  if (!o.wav.empty() && !recorder.prepare_wav(o.wav, sim::Speaker::kSampleRate, error)) return refuse(name, error);
   RomFonts fonts;
   if (!o.rom_fonts.empty() && !read_rom_fonts(o.rom_fonts, fonts, error)) return refuse(name, error);
 
@@ -407,7 +425,12 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
   if (o.files != 0) m.drive().set_files(o.files);
   m.set_stdout_echo(true);
   if (!o.rom_fonts.empty()) m.set_rom_fonts(fonts.font_8x8, fonts.font_8x14);
-  if (headless && !recorder.active()) m.vga().set_rendering(false);  // timing and events only: fastest
+  if (headless && !recorder.records_pictures()) m.vga().set_rendering(false);  // timing and events only: fastest
+  // The speaker's sound, for the WAV and for the sound device beside the window.
+  host::AudioOut audio;
+  if (!headless && !audio.open(sim::Speaker::kSampleRate, error))
+    std::fprintf(stderr, "%s: no sound (%s)\n", name.c_str(), error.c_str());
+  if (recorder.records_sound() || audio.is_open()) m.speaker().listen(true, m.now());
 
   for (const host::ScriptedKey& k : o.keys) m.key_event(virtual_time(k.seconds), k.code, k.extended, k.down);
 
@@ -416,6 +439,7 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
   auto finish = [&](int status) {
     if (service) service->finish();
     window.close();
+    audio.close();
     // The program's report ends without a newline; on a shared terminal, what follows on
     // standard error must not run on from it, nor must the shell's prompt.
     const std::string& out = m.stdout_text();
@@ -438,7 +462,8 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
     return status;
   };
   // A program ended by --timeout is in the middle of its own code: the process ends from here.
-  FrontEndService front_end(name, o, recorder, window.is_open() ? &window : nullptr, headless,
+  FrontEndService front_end(name, o, recorder, window.is_open() ? &window : nullptr, audio.is_open() ? &audio : nullptr,
+                            headless,
                             [&finish](int status) { std::exit(finish(status)); });
   service = &front_end;
   if (after_keys)

@@ -90,6 +90,8 @@ const std::vector<Option>& option_table() {
        [](ParseState& s, const std::string& v, std::string& e) { return set_path(s.o.png, "png", v, e); }},
       {"frames-dir", "DIR", "write every displayed frame as DIR/frame_000000.png onwards",
        [](ParseState& s, const std::string& v, std::string& e) { return set_path(s.o.frames_dir, "frames-dir", v, e); }},
+      {"wav", "FILE", "record the speaker's sound as a WAV file (44,100 Hz, 16-bit mono), as long as the GIF",
+       [](ParseState& s, const std::string& v, std::string& e) { return set_path(s.o.wav, "wav", v, e); }},
       {"seconds", "S", "press a key for the program after S virtual seconds",
        [](ParseState& s, const std::string& v, std::string& e) {
          if (!parse_seconds(v, s.o.seconds)) {
@@ -316,7 +318,7 @@ std::string runner_usage(const std::string& name, const char* program_keys) {
          "last scripted key and then as long as the program takes to end (" + seconds +
          " virtual seconds more at\n"
          "most, or --timeout S, before the runner presses Escape). Without a display and without --gif,\n"
-         "--png or --frames-dir, it is recorded to " +
+         "--png, --frames-dir or --wav, it is recorded to " +
          name + ".gif and " + name +
          ".png in the current folder.\n"
          "--png writes the program's last picture: the last frame of more than one colour in a graphics\n"

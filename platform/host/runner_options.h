@@ -15,6 +15,7 @@ struct RunnerOptions {
   std::string gif;           // --gif FILE
   std::string png;           // --png FILE
   std::string frames_dir;    // --frames-dir DIR
+  std::string wav;           // --wav FILE: the speaker's sound
   double seconds = 0;        // --seconds S: a key is pressed after S virtual seconds (0: not given)
   uint64_t frames = 0;       // --frames N: a key is pressed after N displayed frames (0: not given)
   int scale = 0;             // --scale K: the window K times the mode's picture (0: the largest that fits the screen)
@@ -28,7 +29,7 @@ struct RunnerOptions {
   int files = 0;             // --files N: DOS's FILES= for the program's files open at once (0: DOSBox's)
   std::vector<std::string> program_arguments;  // the words after --: argv[1] onwards of the program
 
-  bool records() const { return !gif.empty() || !png.empty() || !frames_dir.empty(); }
+  bool records() const { return !gif.empty() || !png.empty() || !frames_dir.empty() || !wav.empty(); }
   bool limited() const { return seconds > 0 || frames > 0; }
 };
 

@@ -15,6 +15,10 @@ var Module = (function () {
   var held = new Set();   // keys down on the virtual keyboard, let go if the page loses the keyboard
   var ended = false;
   var resumedAt = null;   // when the virtual PC's present step began
+  var audio = null;       // the AudioContext, made at the first key or click (browsers want a gesture)
+  var soundAt = 0;        // the AudioContext's time at which the next samples play
+  var soundTail = new Int16Array(4 * 44100);  // the last four seconds of samples the program made
+  var soundTailEnd = 0;                         // samples written into it so far
 
   var stats = {
     animationFrames: 0,   // steps the virtual PC has run
@@ -32,7 +36,24 @@ var Module = (function () {
     error: null,
     scale: 0,             // the canvas's box: that many times the mode's picture (0: not a whole multiple)
     screenshots: [],      // the names the screenshot button gave its downloads
+    sound: { received: 0, scheduled: 0, state: 'none' },  // samples the speaker made, and those given to Web Audio
   };
+
+  // Web Audio may start only from a user's key or click; until then the samples are not played.
+  function startSound() {
+    if (audio) return;
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    try {
+      audio = new Context();
+    } catch (e) {
+      stats.sound.state = 'unavailable: ' + e;
+      return;
+    }
+    if (audio.state === 'suspended') audio.resume();
+    stats.sound.state = audio.state;
+    audio.onstatechange = function () { stats.sound.state = audio.state; };
+  }
 
   function flushText() {
     if (!pendingText) return;
@@ -61,7 +82,7 @@ var Module = (function () {
     keys.push({ code: e.code, down: down, stamp: e.timeStamp });
   }
 
-  canvas.addEventListener('keydown', function (e) { keyEvent(e, true); });
+  canvas.addEventListener('keydown', function (e) { startSound(); keyEvent(e, true); });
   canvas.addEventListener('keyup', function (e) { keyEvent(e, false); });
   canvas.addEventListener('blur', function () {
     var now = performance.now();
@@ -70,7 +91,7 @@ var Module = (function () {
     keyboardStatus();
   });
   canvas.addEventListener('focus', keyboardStatus);
-  canvas.addEventListener('pointerdown', function () { canvas.focus(); });
+  canvas.addEventListener('pointerdown', function () { startSound(); canvas.focus(); });
   canvas.focus();
   keyboardStatus();
 
@@ -161,6 +182,33 @@ var Module = (function () {
           resolve(stamp);
         });
       });
+    },
+    // A frame's worth of the speaker's samples: played right after those before, a moment ahead
+    // of the AudioContext's clock (and put back at that moment when they fell behind or ran
+    // too far ahead, after a pause of the page).
+    playSound: function (samples, rate) {
+      var n = samples.length;
+      stats.sound.received += n;
+      for (var i = 0; i < n; ++i) soundTail[(soundTailEnd + i) % soundTail.length] = samples[i];
+      soundTailEnd += n;
+      if (!audio || audio.state !== 'running') return;
+      var buffer = audio.createBuffer(1, n, rate);
+      var channel = buffer.getChannelData(0);
+      for (var k = 0; k < n; ++k) channel[k] = samples[k] / 32768;
+      var source = audio.createBufferSource();
+      source.buffer = buffer;
+      source.connect(audio.destination);
+      var now = audio.currentTime;
+      if (soundAt < now + 0.01 || soundAt > now + 0.3) soundAt = now + 0.05;
+      source.start(soundAt);
+      soundAt += n / rate;
+      stats.sound.scheduled += n;
+    },
+    // The last `count` samples the program made (at most four seconds), oldest first.
+    soundTail: function (count) {
+      var n = Math.min(count, soundTailEnd, soundTail.length), out = new Array(n);
+      for (var i = 0; i < n; ++i) out[i] = soundTail[(soundTailEnd - n + i) % soundTail.length];
+      return out;
     },
     takeKey: function () {
       return keys.shift() || null;

@@ -39,6 +39,11 @@ EM_JS(int, page_take_key, (char* code, int size, double* stamp_ms), {
 });
 
 
+// The speaker's samples up to a frame, 16-bit at the speaker's rate, read where they lie.
+EM_JS(void, page_play_sound, (const int16_t* samples, int n, int rate), {
+  Module.mxPage.playSound(new Int16Array(HEAPU8.buffer, samples, n), rate);
+});
+
 // The wall time so far that virtual time did not follow (animation frames too far apart).
 EM_JS(void, page_time_lost, (double ms), { Module.mxPage.stats.lostMs = ms; });
 
@@ -112,12 +117,23 @@ void wait_for_browser() {
 // The page's front-end service, which the virtual PC calls between platform operations: each
 // frame finished since the last call kept for the canvas, in order; the one that ends a step
 // drawn, and the browser given its thread (the page's yield) until the wall clock has caught up.
-// Other input and output of the page belong here too.
+// The speaker's samples go to the page as each frame is taken. Other input and output of the page
+// belong here too.
 class PageFrontEnd : public sim::FrontEnd {
  public:
+  // The speaker's sound up to the end of the frame, for the page's Web Audio.
+  static void hear(const sim::Frame& f) {
+    sim::Machine& m = sim::machine();
+    m.speaker_render_until(f.completed_at);
+    std::vector<int16_t>& samples = m.speaker().waiting();
+    if (!samples.empty()) page_play_sound(samples.data(), static_cast<int>(samples.size()), static_cast<int>(sim::Speaker::kSampleRate));
+    m.speaker().taken(samples.size());
+  }
+
   void serve() override {
     sim::FrameQueue& frames = sim::machine().vga().frame_queue();
     while (const sim::Frame* f = frames.take()) {
+      hear(*f);
       keep(*f);
       if (!pacer.ends_step(f->completed_at)) continue;
       show();
@@ -140,6 +156,7 @@ int run_web_program(int (*program)(int, char**), int argc, char** argv) {
   std::string error;
   mkdir(kDriveC, 0755);
   if (!m.drive().set_root(kDriveC, error)) std::fprintf(stderr, "drive C: %s\n", error.c_str());
+  m.speaker().listen(true, m.now());
   m.set_front_end(&front_end);
   std::atexit(show_last);  // a program that leaves through exit() leaves its last frame too
   int status = program(argc, argv);

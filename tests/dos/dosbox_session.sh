@@ -29,9 +29,11 @@ info() { echo "      $1"; }
 
 # A run folder: the programs, a dosbox.conf whose autoexec records the vectors, runs the command
 # line into OUT.TXT, records the exit code and leaves DOSBox. DOSBox's XMS and EMS (its [dos]
-# section) as given, else as MX_DOSBOX_XMS and MX_DOSBOX_EMS say, each true by default.
+# section) as given, else as MX_DOSBOX_XMS and MX_DOSBOX_EMS say, each true by default; the
+# speaker on (DOSBox's mixer at 44,100 Hz) when MX_DOSBOX_SOUND is 1.
 prepare() {  # name command-line [xms [ems]]
-  local dir=$work/$1
+  local dir=$work/$1 nosound=true pcspeaker=false
+  [ "${MX_DOSBOX_SOUND:-}" = 1 ] && nosound=false && pcspeaker=true
   mkdir -p "$dir/c" "$dir/captures"
   cp "$dos_build"/*.COM "$dir/c/"
   if [ -n "${dos32_build:-}" ]; then cp "$dos32_build"/*.EXE "$dir/c/"; fi
@@ -51,9 +53,11 @@ cycles=fixed 30000
 xms=${3:-${MX_DOSBOX_XMS:-true}}
 ems=${4:-${MX_DOSBOX_EMS:-true}}
 [mixer]
-nosound=true
+nosound=$nosound
+rate=44100
 [speaker]
-pcspeaker=false
+pcspeaker=$pcspeaker
+pcrate=44100
 tandy=off
 [sblaster]
 sbtype=none

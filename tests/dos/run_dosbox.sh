@@ -36,7 +36,9 @@
 #     a compiled sprite beside its masked put);
 # 15. headless: a frame of the game layer (GAMECOST.COM) within a retrace period;
 # 16. headless: the fine clock (CLOCK.COM) against the BIOS's ticks and the retraces, never going
-#     back, as the same program on the virtual PC.
+#     back, as the same program on the virtual PC;
+# 17. under Xvfb: the speaker: DOSBox's wave capture (Ctrl+F6) of TUNE.COM, its tones by FFT and
+#     their spacing the virtual PC's --wav of the same program.
 # Every DOSBox run and every wait has a time limit (dosbox_session.sh has the DOSBox side).
 # FORM EXE runs the same checks on the 32-bit form's programs (HOST_BUILD_DIR/dos32/*.EXE)
 # where they apply: all but the tiny model's stacks (5), the frame-by-frame timing probe (6),
@@ -63,7 +65,7 @@ for tool in dosbox Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "run_dosbox: $tool is missing (scripts/setup-deps.sh installs it)" >&2; exit 1; }
 done
 tools=$host_build/tests/dos
-for tool in test-card-sim demo-frames-sim frame-compare files clock; do
+for tool in test-card-sim demo-frames-sim frame-compare files clock tune wav-tones; do
   [ -x "$tools/$tool" ] || { echo "run_dosbox: $tools/$tool is missing (make build makes it)" >&2; exit 1; }
 done
 for program in scroller sprites palette modes game; do
@@ -677,6 +679,56 @@ if wait_dosbox 60; then
   check_exit_zero "$dir" "fine clock"
 else
   fail "fine clock: DOSBox did not finish within 60 s"
+fi
+
+# ---- 17. The speaker ---------------------------------------------------------------------------
+# TUNE.COM waits for a key, then plays C, E, G (150, 150, 300 ms with rests of 100) from the
+# retrace timer, a C above for 200 ms of its own and, with the timer removed, an A of 200 ms.
+# DOSBox records what its mixer plays once Ctrl+F6 is typed; the virtual PC's runner writes the
+# same program's --wav. The tones of both (tests/dos/wav-tones): the same five, each frequency
+# within 1 %, each length within 30 ms and each start, from the first tone's, within 40 ms
+# (DOSBox's speaker comes in a little late on its first tone).
+tune_hz=(523 659 784 1047 440)
+"$tools/tune" --headless --keys "0.5:Space" --wav "$work/tune-sim.wav" --timeout 20 > /dev/null 2>&1 || true
+"$tools/wav-tones" "$work/tune-sim.wav" "${tune_hz[@]}" > "$work/tune-sim.txt" 2>&1 || true
+dir=$(prepare tune "TUNE" sound)
+start_dosbox "$dir" "$display"
+window=$(dosbox_window)
+if [ -n "$window" ]; then
+  sleep 3
+  send_key "$window" ctrl+F6
+  sleep 0.5
+  send_key "$window" space
+  sleep 4
+  send_key "$window" ctrl+F6
+fi
+if wait_dosbox 30; then
+  capture=$(ls "$dir"/captures/*.wav 2>/dev/null | head -1)
+  if [ -z "$capture" ]; then
+    fail "speaker: DOSBox wrote no wave capture"
+  else
+    "$tools/wav-tones" "$capture" "${tune_hz[@]}" > "$work/tune-dosbox.txt" 2>&1 || true
+    mapfile -t sim_tones < "$work/tune-sim.txt"
+    mapfile -t box_tones < "$work/tune-dosbox.txt"
+    if [ "${#sim_tones[@]}" -ne 5 ] || [ "${#box_tones[@]}" -ne 5 ]; then
+      fail "speaker: ${#box_tones[@]} tones in DOSBox's capture, ${#sim_tones[@]} in the virtual PC's WAV, not 5 each: $(tr '\n' ';' < "$work/tune-dosbox.txt") / $(tr '\n' ';' < "$work/tune-sim.txt")"
+    else
+      for i in 0 1 2 3 4; do
+        read -r _ sim_hz sim_start sim_length <<< "${sim_tones[$i]}"
+        read -r _ box_hz box_start box_length <<< "${box_tones[$i]}"
+        want=${tune_hz[$i]}
+        verdict=$(awk -v a="$box_hz" -v b="$sim_hz" -v w="$want" -v s1="$box_start" -v s2="$sim_start" -v l1="$box_length" -v l2="$sim_length" \
+          'BEGIN { d = a - w; e = b - w; ok = (d < 0 ? -d : d) <= w / 100 && (e < 0 ? -e : e) <= w / 100 &&
+                   (s1 - s2 <= 40 && s2 - s1 <= 40) && (l1 - l2 <= 30 && l2 - l1 <= 30); print ok ? "ok" : "no" }')
+        what="tone $((i + 1)), $want Hz: DOSBox $box_hz Hz from $box_start ms for $box_length ms, the virtual PC $sim_hz Hz from $sim_start ms for $sim_length ms"
+        [ "$verdict" = ok ] && pass "speaker: $what" || fail "speaker: $what"
+      done
+    fi
+  fi
+  [ "$(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null)" = "tune played" ] && pass "speaker: TUNE.COM reported" || fail "speaker: TUNE.COM's output: $(cat "$dir/c/OUT.TXT" 2>/dev/null)"
+  check_vectors "$dir" "speaker"
+else
+  fail "speaker: DOSBox did not finish within 30 s"
 fi
 
 finish_session

@@ -551,6 +551,63 @@ async function checkControls(browser, dir) {
   return problems.map((p) => `controls: ${p}`);
 }
 
+// The tones of 16-bit samples at `rate`: runs of 10 ms stretches whose strongest candidate
+// (Goertzel) stands out, each with its frequency from its zero crossings.
+function tonesOf(samples, rate, candidates) {
+  const step = Math.round(rate / 100);
+  const amplitude = (from, hz) => {
+    const c = 2 * Math.cos(2 * Math.PI * hz / rate);
+    let s1 = 0, s2 = 0;
+    for (let i = from; i < from + step; ++i) { const s = samples[i] + c * s1 - s2; s2 = s1; s1 = s; }
+    return 2 * Math.sqrt(Math.max(s1 * s1 + s2 * s2 - c * s1 * s2, 0)) / step;
+  };
+  const runs = [];
+  let current = -1, begin = 0;
+  for (let i = 0; i <= samples.length; i += step) {
+    let best = -1, top = 3000;
+    if (i + step <= samples.length) candidates.forEach((hz, k) => { const a = amplitude(i, hz); if (a > top) { top = a; best = k; } });
+    if (best === current) continue;
+    if (current >= 0 && i - begin >= 3 * step) {
+      let crossings = 0;
+      for (let k = begin + step + 1; k < i - step; ++k) if ((samples[k - 1] < 0) !== (samples[k] < 0)) ++crossings;
+      runs.push({ hz: crossings / 2 / ((i - begin - 2 * step) / rate), ms: (i - begin) * 1000 / rate });
+    }
+    current = best;
+    begin = i;
+  }
+  return runs;
+}
+
+// The speaker in the page: a click gives it Web Audio (a browser lets a page sound only after a
+// gesture), a key starts the tune; the AudioContext runs, every sample is scheduled on it, and
+// the samples hold the tune's five tones in order.
+async function checkSound(browser, dir) {
+  const page = await openPage(browser, dir, 'tune');
+  const box = await evaluate(page, `(() => { const r = document.getElementById('screen').getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+  await sleep(300);
+  await page.mouse.click(box.x, box.y);
+  await page.keyboard.press('Space');
+  const end = await waitForEnd(page, 15000);
+  const problems = [];
+  if (!end.ended || end.exitStatus !== 0) problems.push(`did not end with status 0: ${JSON.stringify(end)}`);
+  const sound = end.sound;
+  if (sound.state !== 'running') problems.push(`the AudioContext is ${sound.state}, not running, after a click`);
+  if (!(sound.received > 44100)) problems.push(`only ${sound.received} samples came from the speaker`);
+  if (sound.scheduled < sound.received * 0.5) problems.push(`${sound.scheduled} of ${sound.received} samples were scheduled`);
+  const samples = await evaluate(page, 'Module.mxPage.soundTail(4 * 44100)');
+  const want = [523, 659, 784, 1047, 440];
+  const tones = tonesOf(samples, 44100, want);
+  const heard = tones.map((t) => `${t.hz.toFixed(0)} Hz ${t.ms.toFixed(0)} ms`).join(', ');
+  if (tones.length !== want.length || tones.some((t, i) => Math.abs(t.hz - want[i]) > want[i] * 0.02)) {
+    problems.push(`the samples hold ${heard || 'no tone'}, not ${want.join(', ')} Hz`);
+  }
+  if (problems.length && page.said.length) problems.push('the page said:\n    ' + page.said.join('\n    '));
+  console.log(`tune: ${problems.length ? 'FAILED' : 'ok'} (Web Audio ${sound.state}, ${sound.scheduled} of ${sound.received} samples scheduled; ${heard})`);
+  await page.close().catch(() => {});
+  return problems.map((p) => `tune: ${p}`);
+}
+
 async function main() {
   const args = process.argv.slice(2);
   let screenshot = null;
@@ -594,6 +651,7 @@ async function main() {
       problems = problems.concat(await checkControls(browser, dir));
       problems = problems.concat(await checkExit(browser, testDir));
       problems = problems.concat(await checkDrive(browser, testDir));
+      problems = problems.concat(await checkSound(browser, testDir));
     }
   } finally {
     await browser.close();
