@@ -157,6 +157,7 @@ read_dosbox_fonts() {
 start_xvfb() {
   # -noreset: Xvfb would otherwise reset when its last client leaves, and the next DOSBox could
   # not open the display while it does.
+  rm -f "$work/display"  # a server started before has left its number there
   Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for ((i = 0; i < 100; i++)); do

@@ -37,7 +37,7 @@
 # 15. headless: a frame of the game layer (GAMECOST.COM) within a retrace period;
 # 16. headless: the fine clock (CLOCK.COM) against the BIOS's ticks and the retraces, never going
 #     back, as the same program on the virtual PC;
-# 17. under Xvfb: the speaker: DOSBox's wave capture (Ctrl+F6) of TUNE.COM, its tones by FFT and
+# 17. under Xvfb: the speaker: DOSBox's wave capture (Ctrl+F6) of TUNE, its tones by FFT and
 #     their spacing the virtual PC's --wav of the same program.
 # Every DOSBox run and every wait has a time limit (dosbox_session.sh has the DOSBox side).
 # FORM EXE runs the same checks on the 32-bit form's programs (HOST_BUILD_DIR/dos32/*.EXE)
@@ -682,7 +682,7 @@ else
 fi
 
 # ---- 17. The speaker ---------------------------------------------------------------------------
-# TUNE.COM waits for a key, then plays C, E, G (150, 150, 300 ms with rests of 100) from the
+# TUNE waits 2.5 s, then plays C, E, G (150, 150, 300 ms with rests of 100) from the
 # retrace timer, a C above for 200 ms of its own and, with the timer removed, an A of 200 ms.
 # DOSBox records what its mixer plays once Ctrl+F6 is typed; the virtual PC's runner writes the
 # same program's --wav. The tones of both (tests/dos/wav-tones): the same five, each frequency
@@ -691,18 +691,17 @@ fi
 tune_hz=(523 659 784 1047 440)
 "$tools/tune" --headless --keys "0.5:Space" --wav "$work/tune-sim.wav" --timeout 20 > /dev/null 2>&1 || true
 "$tools/wav-tones" "$work/tune-sim.wav" "${tune_hz[@]}" > "$work/tune-sim.txt" 2>&1 || true
-dir=$(prepare tune "TUNE" sound)
+start_xvfb
+dir=$(MX_DOSBOX_SOUND=1 prepare tune "TUNE$x 2500")
 start_dosbox "$dir" "$display"
 window=$(dosbox_window)
-if [ -n "$window" ]; then
-  sleep 3
-  send_key "$window" ctrl+F6
-  sleep 0.5
-  send_key "$window" space
-  sleep 4
-  send_key "$window" ctrl+F6
+if [ -z "$window" ]; then
+  fail "speaker: no DOSBox window"
+else
+  sleep 1
+  send_key "$window" ctrl+F6  # the capture begins before the tune does
 fi
-if wait_dosbox 30; then
+if [ -n "$window" ] && wait_dosbox 30; then
   capture=$(ls "$dir"/captures/*.wav 2>/dev/null | head -1)
   if [ -z "$capture" ]; then
     fail "speaker: DOSBox wrote no wave capture"
@@ -725,10 +724,12 @@ if wait_dosbox 30; then
       done
     fi
   fi
-  [ "$(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null)" = "tune played" ] && pass "speaker: TUNE.COM reported" || fail "speaker: TUNE.COM's output: $(cat "$dir/c/OUT.TXT" 2>/dev/null)"
+  [ "$(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null)" = "tune played" ] && pass "speaker: TUNE$x reported" || fail "speaker: TUNE$x's output: $(cat "$dir/c/OUT.TXT" 2>/dev/null)"
   check_vectors "$dir" "speaker"
-else
+elif [ -n "$window" ]; then
   fail "speaker: DOSBox did not finish within 30 s"
 fi
+kill "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=""
 
 finish_session

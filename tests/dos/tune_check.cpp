@@ -1,4 +1,5 @@
-// A tune on the speaker, for the sound's checks: waits for a key, then plays notes in the
+// A tune on the speaker, for the sound's checks: waits for a key (or, given a number, that many
+// milliseconds), then plays notes in the
 // background from the retrace timer (C, E, G with rests between), a tone of its own timed by the
 // fine clock, and, with the timer removed, a note played before the call returns; then ends.
 // On the virtual PC the runner's WAV holds it (tests/host/runner_sound_test.cpp); in DOSBox its
@@ -20,12 +21,18 @@ void wait_ms(uint32_t ms) {
 
 }  // namespace
 
-int main(void) {
+int main(int argc, char** argv) {
   hw_bios_set_mode(0x13);
   for (int i = 0; i < 8; ++i) mx_wait_retrace();  // DOSBox takes new timings a frame or two late
   mx_vsync_install(1);
   mx_clock_start();
-  mx_read_key();
+  uint32_t wait = 0;
+  for (const char* p = argc > 1 ? argv[1] : ""; *p >= '0' && *p <= '9'; ++p) wait = wait * 10 + static_cast<uint32_t>(*p - '0');
+  if (wait > 0) {
+    wait_ms(wait);
+  } else {
+    mx_read_key();
+  }
   wait_ms(200);
   mx_play_notes(kTune, sizeof kTune / sizeof kTune[0]);
   while (!mx_notes_done()) hw_pause();
