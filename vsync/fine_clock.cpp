@@ -42,8 +42,10 @@ constexpr uint32_t kRetraceLatchToReload = 3;
 // Ticks from the retrace interrupt to its reload of channel 0 when the retrace is under way as
 // it comes: the interrupt's entry and nine port accesses.
 constexpr uint32_t kInterruptToReload = 13;
-// A reading that comes out below the last one by less than this is the same moment seen
-// through a race (a tick counted by the BIOS a little late), not a day later.
+// A reading that comes out below the last one by less than this is the same moment seen through
+// a race (an emulator's timer interrupt a few ticks before its count runs out, so that a period
+// was counted twice for a moment), not a day later: the timeline goes back by it, and the
+// readings given out wait for it (they never go back).
 constexpr uint64_t kBackwardsSlack = 4u * kStandardCount;
 
 // The BIOS timeline: the reading's position in the day and the timeline's value there.
@@ -131,9 +133,13 @@ uint64_t read_bios_timeline(uint16_t* latched) {
   uint64_t position = (static_cast<uint64_t>(bios_ticks) << 16) + ticks_in_period(count, kStandardCount, waits);
   if (position >= kTicksPerDay) position -= kTicksPerDay;
   uint64_t step = position >= bios_position ? position - bios_position : position + kTicksPerDay - bios_position;
-  if (step > kTicksPerDay - kBackwardsSlack) step = 0;
   bios_position = position;
-  bios_time += step;
+  if (step > kTicksPerDay - kBackwardsSlack) {
+    const uint64_t back = kTicksPerDay - step;
+    bios_time = bios_time > back ? bios_time - back : 0;
+  } else {
+    bios_time += step;
+  }
   return bios_time;
 }
 

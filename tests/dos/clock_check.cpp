@@ -20,8 +20,9 @@ uint32_t reading(void) {
   return us;
 }
 
-// The microseconds between `events` successive changes of *counter (the first change starts
-// the count), the shortest and the longest; the clock is read all the while.
+// The microseconds of `events` steps of *counter from its first change on, the shortest and the
+// longest step (a change of several steps counted as that many of its share); the clock is read
+// all the while. An emulator that has fallen behind its host may give two steps at once.
 struct Span {
   uint32_t total, shortest, longest;
 };
@@ -29,20 +30,23 @@ Span time_changes(const volatile uint32_t* counter, uint32_t (*read_counter)(voi
   Span s = {0, 0xFFFFFFFFu, 0};
   uint32_t seen = read_counter ? read_counter() : *counter;
   uint32_t start = 0, previous = 0;
-  for (uint16_t n = 0; n <= events;) {
+  bool started = false;
+  for (uint32_t n = 0; n < events;) {
     uint32_t us = reading();
     uint32_t now = read_counter ? read_counter() : *counter;
     if (now == seen) continue;
+    const uint32_t steps = now - seen;
     seen = now;
-    if (n > 0) {
-      uint32_t step = us - previous;
+    if (started) {
+      uint32_t step = (us - previous) / steps;
       if (step < s.shortest) s.shortest = step;
       if (step > s.longest) s.longest = step;
+      n += steps;
     } else {
       start = us;
+      started = true;
     }
     previous = us;
-    ++n;
   }
   s.total = previous - start;
   return s;

@@ -126,6 +126,24 @@ TEST_P(FineClockWaitingRequest, AReadingCountsThePeriodWhoseInterruptWaits) {
 
 INSTANTIATE_TEST_SUITE_P(Days, FineClockWaitingRequest, ::testing::Values(1000u, 0x1800B0u - 1));
 
+// An emulator's timer interrupt can come a few ticks before the channel's count runs out: for a
+// moment the BIOS has counted the period the count still shows as running, and a reading then is
+// a period ahead. The readings after it hold until the time has caught up, and then are exact
+// again: the moment is not kept as a period more.
+TEST_F(FineClockTest, AnInterruptAFewTicksEarlyIsNotAPeriodMore) {
+  start();
+  m().run_for(54 * kMilli + 900 * sim::kPicosPerMicro);  // 25 us before the count runs out
+  m().bda().timer_ticks += 1;                             // the early interrupt's count
+  const Reading ahead = read();
+  EXPECT_NEAR(ahead.us, ahead.truth_us + 54925, 2.0) << "the moment the emulator gives";
+  m().run_for(kMilli);                                    // the count runs out: the BIOS counts again,
+  m().bda().timer_ticks -= 1;                             //   which the early interrupt was
+  Reading held = read();
+  EXPECT_EQ(held.us, ahead.us) << "the readings wait: they never go back";
+  m().run_for(60 * kMilli);
+  EXPECT_LT(follow(0.5, 7 * kMilli, 11), 1.0) << "exact again";
+}
+
 // The first interrupt after the installation comes timer_count ticks after it: before the
 // retrace that follows the measured one when the installation is quick, inside it, or after it
 // (then it waits a frame more), as the DOS calls of the installation take longer.
