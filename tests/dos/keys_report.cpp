@@ -54,6 +54,9 @@ int keys_report(bool (*break_requested)(void)) {
     }
     hw_pause();
   }
+  // The Escape keystroke can be taken in the same look as the make that buffered it, after the
+  // table was shown: show that make before waiting for the break.
+  show_changes();
   uint32_t second = retrace_count + 70;
   while (mx_key_down(MX_KEY_ESCAPE) && retrace_count < second) hw_pause();
   show_changes();
