@@ -236,6 +236,136 @@ void MemmovePlanarPageBaseline(benchmark::State& state) {
 }
 BENCHMARK(MemmovePlanarPageBaseline);
 
+// ---- Lines and the circle's outline ------------------------------------------------------------
+
+// The pixels a routine drew on a cleared page 0, as runs of each row: the least a linear frame
+// needs for them is one memset a run.
+struct Run {
+  int offset, length;
+};
+template <class Draw>
+std::vector<Run> drawn_runs(Draw draw) {
+  mode_320x200();
+  draw();
+  std::vector<Run> runs;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      if (sim::machine().vga().page_pixel(0, 80, x, y) == 0) continue;
+      if (!runs.empty() && runs.back().offset + runs.back().length == y * kWidth + x)
+        ++runs.back().length;
+      else
+        runs.push_back({y * kWidth + x, 1});
+    }
+  return runs;
+}
+
+int pixels_of(const std::vector<Run>& runs) {
+  int n = 0;
+  for (const Run& r : runs) n += r.length;
+  return n;
+}
+
+struct LineCase {
+  const char* name;
+  int16_t x0, y0, x1, y1;
+};
+const LineCase kLines[] = {
+    {"horizontal", 0, 100, 319, 100},  // one fill row
+    {"vertical", 160, 0, 160, 199},    // a pixel a line, one plane
+    {"diagonal", 0, 0, 199, 199},      // a pixel a line, each plane in turn
+    {"shallow", 0, 0, 319, 79},        // runs of four pixels, a fill row each
+};
+
+void Line(benchmark::State& state) {
+  const LineCase& l = kLines[state.range(0)];
+  const int pixels = pixels_of(drawn_runs([&] { mx_line(l.x0, l.y0, l.x1, l.y1, 0, 7); }));
+  mode_320x200();
+  VirtualTime vt;
+  uint16_t c = 0;
+  for (auto _ : state) mx_line(l.x0, l.y0, l.x1, l.y1, 0, ++c);
+  vt.report(state);
+  state.SetItemsProcessed(state.iterations() * pixels);
+}
+BENCHMARK(Line)->DenseRange(0, 3)->ArgName("case");
+
+void LineRunsBaseline(benchmark::State& state) {
+  const LineCase& l = kLines[state.range(0)];
+  const std::vector<Run> runs = drawn_runs([&] { mx_line(l.x0, l.y0, l.x1, l.y1, 0, 7); });
+  std::vector<uint8_t> frame(kPage);
+  uint8_t c = 0;
+  for (auto _ : state) {
+    ++c;
+    for (const Run& r : runs) std::memset(&frame[r.offset], c, r.length);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * pixels_of(runs));
+}
+BENCHMARK(LineRunsBaseline)->DenseRange(0, 3)->ArgName("case");
+
+void Circle100(benchmark::State& state) {
+  const int pixels = pixels_of(drawn_runs([] { mx_circle(100, 50, 100, 9, 0); }));
+  mode_320x200();
+  VirtualTime vt;
+  for (auto _ : state) mx_circle(100, 50, 100, 9, 0);
+  vt.report(state);
+  state.SetItemsProcessed(state.iterations() * pixels);
+}
+BENCHMARK(Circle100);
+
+void CircleRunsBaseline(benchmark::State& state) {
+  const std::vector<Run> runs = drawn_runs([] { mx_circle(100, 50, 100, 9, 0); });
+  std::vector<uint8_t> frame(kPage);
+  for (auto _ : state) {
+    for (const Run& r : runs) std::memset(&frame[r.offset], 9, r.length);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * pixels_of(runs));
+}
+BENCHMARK(CircleRunsBaseline);
+
+// ---- Linear images ----------------------------------------------------------------------------
+
+// A 320 x 200 picture with a fifth of its pixels colour 0, as bus_costs draws it.
+std::vector<uint8_t> linear_picture() {
+  std::vector<uint8_t> image(kPage);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = uint8_t((i * 7 + i / 320) % 5 == 0 ? 0 : 1 + i % 200);
+  return image;
+}
+
+// The whole picture (cut:0), or at x = -100 with the clipping rectangle at columns 10 .. 70,
+// pixels 40 .. 283: 180 of its columns (cut:1).
+template <bool kMasked>
+void PutLinear(benchmark::State& state) {
+  const std::vector<uint8_t> image = linear_picture();
+  mode_320x200();
+  const bool cut = state.range(0) != 0;
+  if (cut) mx_set_clip_rect(10, 0, 70, 199);
+  const int16_t x = cut ? -100 : 0;
+  VirtualTime vt;
+  for (auto _ : state) {
+    if (kMasked)
+      mx_put_masked_linear(x, 0, 0, image.data(), 320, 200);
+    else
+      mx_put_linear(x, 0, 0, image.data(), 320, 200);
+  }
+  vt.report(state);
+  state.SetItemsProcessed(state.iterations() * (cut ? 180 * 200 : kPage));
+}
+BENCHMARK_TEMPLATE(PutLinear, false)->Arg(0)->Arg(1)->ArgName("cut");
+BENCHMARK_TEMPLATE(PutLinear, true)->Arg(0)->ArgName("cut");
+
+// The rows of the clipped put, 180 pixels each, into a linear frame.
+void MemcpyClippedRowsBaseline(benchmark::State& state) {
+  const std::vector<uint8_t> image = linear_picture();
+  std::vector<uint8_t> frame(kPage);
+  for (auto _ : state) {
+    for (int r = 0; r < kHeight; ++r) std::memcpy(&frame[r * kWidth + 40], &image[r * kWidth + 140], 180);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 180 * 200);
+}
+BENCHMARK(MemcpyClippedRowsBaseline);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -253,5 +383,13 @@ int main(int argc, char** argv) {
                                     {"PutMaskedBitmap32ClipXY/cut:0", "MemcpyBitmapRowsBaseline<32, 32>", 8},
                                     {"PutMaskedBitmap32ClipXY/cut:1", "MemcpyBitmapRowsBaseline<19, 20>", 8},
                                     {"FilledCircle100", "MemsetDiscRowsBaseline", 8},
+                                    {"Circle100", "CircleRunsBaseline", 8},
+                                    {"Line/case:0", "LineRunsBaseline/case:0", 8},
+                                    {"Line/case:1", "LineRunsBaseline/case:1", 8},
+                                    {"Line/case:2", "LineRunsBaseline/case:2", 8},
+                                    {"Line/case:3", "LineRunsBaseline/case:3", 8},
+                                    {"PutLinear<false>/cut:0", "MemcpyPageBaseline", 4},
+                                    {"PutLinear<false>/cut:1", "MemcpyClippedRowsBaseline", 4},
+                                    {"PutLinear<true>/cut:0", "MemcpyPageBaseline", 8},
                                 });
 }

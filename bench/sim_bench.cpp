@@ -90,6 +90,20 @@ void MapMaskWrites(benchmark::State& state) {
 }
 BENCHMARK(MapMaskWrites);
 
+// Map Mask writes as index and value in one word, each followed by a store: the text routines'
+// pair of operations (a glyph row's columns), 16,000 of each.
+void MapMaskWordAndStore(benchmark::State& state) {
+  unchained_320x200(false);
+  for (auto _ : state) {
+    for (uint16_t o = 0; o < 16000; ++o) {
+      hw_out16(0x3C4, static_cast<uint16_t>((1u << (o & 3)) << 8 | 0x02));
+      hw_video_write8(o, static_cast<uint8_t>(o));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 16000);
+}
+BENCHMARK(MapMaskWordAndStore);
+
 // What a platform operation cannot do without: a call that the compiler can see nothing of.
 __attribute__((noinline, noipa)) void store_byte(uint8_t* plane, uint16_t offset, uint8_t value) { plane[offset] = value; }
 
@@ -141,6 +155,7 @@ int main(int argc, char** argv) {
                                     {"StoreRepeatedOnePlane", "MemsetOnePlaneBaseline", 0},
                                     {"StoreSingleBytesOnePlane", "CallPerByteBaseline", 3},
                                     {"MapMaskWrites", "CallPerByteBaseline", 0},
+                                    {"MapMaskWordAndStore", "CallPerByteBaseline", 0},
                                     {"ScanoutFrameRgb", "PaletteLookupBaseline", 0},
                                 });
 }
