@@ -34,15 +34,16 @@ static void put_mirrored(uint16_t x, uint16_t y, uint16_t page, const PlanarBitm
   hw_out8(kSequencerIndex, kSeqMapMask);
   for (int k = 0; k < 4; ++k) {
     hw_out8(kSequencerData, planes);
-    uint16_t dest = start;
-    for (uint16_t r = h; r != 0; --r) {
-      if (kMasked) {
-        hw_video_write_masked8(dest, src, w, true);
-      } else {
+    if (kMasked) {
+      hw_video_write_masked_rows8(start, src, w, h, w, bpl, true);
+      src += w * h;
+    } else {
+      uint16_t dest = start;
+      for (uint16_t r = h; r != 0; --r) {
         for (uint16_t i = 0; i < w; ++i) hw_video_write8(static_cast<uint16_t>(dest - i), src[i]);
+        src += w;
+        dest = static_cast<uint16_t>(dest + bpl);
       }
-      src += w;
-      dest = static_cast<uint16_t>(dest + bpl);
     }
     const bool wrapped = planes & 0x01;  // that block went to plane 0
     planes = rotate_right(planes);

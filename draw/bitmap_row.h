@@ -15,14 +15,16 @@ static inline uint8_t rotate_right(uint8_t v) { return static_cast<uint8_t>(v >>
 static inline const uint8_t* bitmap_pixels(const PlanarBitmap* bitmap) { return reinterpret_cast<const uint8_t*>(bitmap) + 2; }
 
 // A block's rows of n bytes each, from dest a line apart, from src a bitmap row (stride bytes)
-// apart: opaque as words and an odd last byte, masked as the bytes that are not colour 0. The
-// row's shape is decided once, outside the loops.
+// apart: opaque as words and an odd last byte, masked as the bytes that are not colour 0, each
+// as one rectangle where it can be. The row's shape is decided once, outside the loops.
 template <bool kMasked>
 static inline void put_rows(uint16_t dest, const uint8_t* src, uint16_t n, uint16_t stride, uint16_t rows,
                             uint16_t bytes_per_line) {
   if (kMasked) {
-    for (; rows != 0; --rows, src += stride, dest = static_cast<uint16_t>(dest + bytes_per_line))
+    if (rows == 1)  // a linear image's row: no rectangle to set up
       hw_video_write_masked8(dest, src, n, false);
+    else
+      hw_video_write_masked_rows8(dest, src, n, rows, stride, bytes_per_line, false);
     return;
   }
   const uint16_t words = static_cast<uint16_t>(n >> 1);

@@ -1,6 +1,5 @@
 #include "display/display_state.h"
 #include "display/page_offset.h"
-#include "draw/bitmap_row.h"
 #include "draw/clip_area.h"
 #include "draw/draw.h"
 #include "draw/linear_rows.h"
@@ -43,12 +42,16 @@ void write_linear_rows(const uint8_t* pixels, uint16_t stride, int32_t i0, int32
       const uint8_t* src = pixels + static_cast<uint32_t>(r) * stride + first;
       uint16_t dest = page_offset(page, static_cast<uint16_t>((x + first) >> 2), static_cast<uint16_t>(y + r), bpl);
       for (int32_t done = 0; done < count;) {
-        const int32_t n = count - done < static_cast<int32_t>(sizeof run) ? count - done : static_cast<int32_t>(sizeof run);
-        for (int32_t j = 0; j < n; ++j) run[j] = src[4 * j];
-        if (masked)
-          put_rows<true>(dest, run, static_cast<uint16_t>(n), 0, 1, 0);
-        else
-          put_rows<false>(dest, run, static_cast<uint16_t>(n), 0, 1, 0);
+        // One row of up to 64 of the plane's pixels, gathered four apart from the image: stored
+        // masked (the bytes that are not colour 0), or as words and an odd last byte.
+        const uint16_t n = static_cast<uint16_t>(count - done < 64 ? count - done : 64);
+        for (uint16_t j = 0; j < n; ++j) run[j] = src[4 * j];
+        if (masked) {
+          hw_video_write_masked8(dest, run, n, false);
+        } else {
+          if (n > 1) hw_video_write_block16(dest, run, static_cast<uint16_t>(n >> 1));
+          if (n & 1) hw_video_write8(static_cast<uint16_t>(dest + n - 1), run[n - 1]);
+        }
         src += 4 * n;
         dest = static_cast<uint16_t>(dest + n);
         done += n;

@@ -44,6 +44,12 @@ void hw_video_write_rows16(uint16_t offset, const uint8_t* src, uint16_t nwords,
                            uint16_t line_stride);
 void hw_video_read_rows16(uint8_t* dst, uint16_t offset, uint16_t nwords, uint16_t rows, uint16_t stride,
                           uint16_t line_stride);
+// A rectangle's masked rows: rows times n bytes from ordinary memory, each row stride bytes
+// further on there and line_stride bytes further on in the window (wrapping at 64 KB), stored
+// as hw_video_write_masked8 stores a row (upward from its first offset, or downward when
+// backward); the same stores, in the same order, as one masked8 call per row.
+void hw_video_write_masked_rows8(uint16_t offset, const uint8_t* src, uint16_t n, uint16_t rows, uint16_t stride,
+                                 uint16_t line_stride, bool backward);
 
 // --- Processor -----------------------------------------------------------------------------------
 void hw_disable_interrupts(void);                                      // mask maskable interrupts (CLI)

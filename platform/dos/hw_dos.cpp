@@ -106,6 +106,63 @@ void hw_video_read_rows16(uint8_t* dst, uint16_t offset, uint16_t nwords, uint16
       : "ecx", "memory");
 }
 
+// Masked rows: per byte lodsb, test, and a store only for a colour other than 0; ES is pointed
+// at display memory once for the rectangle (upward), or the store goes through FS (downward).
+void hw_video_write_masked_rows8(uint16_t offset, const uint8_t* src, uint16_t n, uint16_t rows, uint16_t stride,
+                                 uint16_t line_stride, bool backward) {
+  if (rows == 0 || n == 0) return;  // LOOP would go round 65,536 times
+  if (backward) {
+    const uint16_t src_skip = static_cast<uint16_t>(stride - n);
+    const uint16_t line_skip = static_cast<uint16_t>(line_stride + n);
+    asm volatile(
+        "1:\n\t"
+        "movw %[n], %%cx\n"
+        "2:\n\t"
+        "lodsb (%%si), %%al\n\t"
+        "testb %%al, %%al\n\t"
+        "jz 3f\n\t"
+        "movb %%al, %%fs:(%%di)\n"
+        "3:\n\t"
+        "decw %%di\n\t"
+        "loop 2b\n\t"
+        "addw %[src_skip], %%si\n\t"
+        "addw %[line_skip], %%di\n\t"
+        "decw %[rows]\n\t"
+        "jnz 1b"
+        : "+D"(offset), "+S"(src), [rows] "+rm"(rows)
+        : [n] "rm"(n), [src_skip] "rm"(src_skip), [line_skip] "rm"(line_skip)
+        : "eax", "ecx", "memory");
+    return;
+  }
+  const uint16_t src_skip = static_cast<uint16_t>(stride - n);
+  const uint16_t line_skip = static_cast<uint16_t>(line_stride - n);
+  asm volatile(
+      "movw %%fs, %%cx\n\t"
+      "movw %%cx, %%es\n"
+      "1:\n\t"
+      "movw %[n], %%cx\n"
+      "2:\n\t"
+      "lodsb (%%si), %%al\n\t"
+      "testb %%al, %%al\n\t"
+      "jz 3f\n\t"
+      "stosb %%al, %%es:(%%di)\n\t"
+      "loop 2b\n\t"
+      "jmp 4f\n"
+      "3:\n\t"
+      "incw %%di\n\t"
+      "loop 2b\n"
+      "4:\n\t"
+      "addw %[src_skip], %%si\n\t"
+      "addw %[line_skip], %%di\n\t"
+      "decw %[rows]\n\t"
+      "jnz 1b\n\t"
+      "movw %%ds, %%cx\n\t"
+      "movw %%cx, %%es"
+      : "+D"(offset), "+S"(src), [rows] "+rm"(rows)
+      : [n] "rm"(n), [src_skip] "rm"(src_skip), [line_skip] "rm"(line_skip)
+      : "eax", "ecx", "memory");
+}
+
 // ---- Processor ------------------------------------------------------------------------------
 
 // With interrupts on, halt until the next one (the retrace timer's, at the latest a frame away),

@@ -78,18 +78,47 @@ void hw_video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords) {
   machine().video_read_block16(dst, offset, nwords);
   ended();
 }
-// A row is a string instruction of its own: the front end may act between rows.
+// A row is an operation of its own, as a loop of single-row operations would be: the front end
+// may act between rows. The machine does together the rows that reach no device event.
 void hw_video_write_rows16(uint16_t offset, const uint8_t* src, uint16_t nwords, uint16_t rows, uint16_t stride,
                            uint16_t line_stride) {
-  for (; rows != 0; --rows, src += stride, offset = static_cast<uint16_t>(offset + line_stride)) {
+  while (rows > 1) {
+    const uint16_t done = machine().video_write_rows16(offset, src, nwords, rows, stride, line_stride);
+    ended();
+    rows = static_cast<uint16_t>(rows - done);
+    src += static_cast<uint32_t>(done) * stride;
+    offset = static_cast<uint16_t>(offset + done * line_stride);
+  }
+  if (rows == 1) {
     machine().video_write_block16(offset, src, nwords);
     ended();
   }
 }
 void hw_video_read_rows16(uint8_t* dst, uint16_t offset, uint16_t nwords, uint16_t rows, uint16_t stride,
                           uint16_t line_stride) {
-  for (; rows != 0; --rows, dst += stride, offset = static_cast<uint16_t>(offset + line_stride)) {
+  while (rows > 1) {
+    const uint16_t done = machine().video_read_rows16(dst, offset, nwords, rows, stride, line_stride);
+    ended();
+    rows = static_cast<uint16_t>(rows - done);
+    dst += static_cast<uint32_t>(done) * stride;
+    offset = static_cast<uint16_t>(offset + done * line_stride);
+  }
+  if (rows == 1) {
     machine().video_read_block16(dst, offset, nwords);
+    ended();
+  }
+}
+void hw_video_write_masked_rows8(uint16_t offset, const uint8_t* src, uint16_t n, uint16_t rows, uint16_t stride,
+                                 uint16_t line_stride, bool backward) {
+  while (rows > 1) {
+    const uint16_t done = machine().video_write_masked_rows8(offset, src, n, rows, stride, line_stride, backward);
+    ended();
+    rows = static_cast<uint16_t>(rows - done);
+    src += static_cast<uint32_t>(done) * stride;
+    offset = static_cast<uint16_t>(offset + done * line_stride);
+  }
+  if (rows == 1) {
+    machine().video_write_masked8(offset, src, n, backward);
     ended();
   }
 }

@@ -69,6 +69,17 @@ class Machine {
   void video_write_block16(uint16_t offset, const uint8_t* src, uint16_t nwords);
   void video_read_block8(uint8_t* dst, uint16_t offset, uint16_t n);
   void video_read_block16(uint8_t* dst, uint16_t offset, uint16_t nwords);
+  // A rectangle's rows (hw_video_write_rows16, hw_video_read_rows16, hw_video_write_masked_rows8):
+  // the rows that end before the next device event and the next scan line are done at once,
+  // with the operations, times and stores of one row operation each; the row that reaches
+  // either (or the first row, when a front end has frames waiting or someone watches the
+  // operations) is done alone by the single-row operation. Returns the rows done, at least one.
+  uint16_t video_write_rows16(uint16_t offset, const uint8_t* src, uint16_t nwords, uint16_t rows, uint16_t stride,
+                              uint16_t line_stride);
+  uint16_t video_read_rows16(uint8_t* dst, uint16_t offset, uint16_t nwords, uint16_t rows, uint16_t stride,
+                             uint16_t line_stride);
+  uint16_t video_write_masked_rows8(uint16_t offset, const uint8_t* src, uint16_t n, uint16_t rows, uint16_t stride,
+                                    uint16_t line_stride, bool backward);
 
   void disable_interrupts();
   void enable_interrupts();

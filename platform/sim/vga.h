@@ -89,6 +89,9 @@ class Vga {
     if (lines_due(now)) scan_.catch_up(now);
   }
   bool lines_due(Time now) const { return now >= scan_.due(); }
+  // The start of the next line to scan as scan-out left it (a deferred look leaves it behind):
+  // what runs entirely before it needs no look at scan-out.
+  Time line_due() const { return scan_.due(); }
   // The start of the next line to scan, where a repeated operation steps: after every look at
   // scan-out so far, deferred ones included.
   Time scan_due() {

@@ -227,6 +227,42 @@ void VgaMemory::write_block(uint16_t a, const uint8_t* src, uint32_t n) {
   }
 }
 
+namespace {
+
+// A masked row into one plane, upward: eight bytes at a time; returns the bytes stored.
+inline uint32_t store_masked_row(uint8_t* d, const uint8_t* src, uint32_t n) {
+  uint32_t stores = 0, i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t v, old;
+    std::memcpy(&v, src + i, 8);
+    std::memcpy(&old, d + i, 8);
+    const uint64_t stored = nonzero_bytes(v);
+    const uint64_t mask = (stored >> 7) * 0xFF;
+    old = (old & ~mask) | (v & mask);
+    std::memcpy(d + i, &old, 8);
+    stores += count_high_bits(stored);
+  }
+  for (; i < n; ++i)
+    if (src[i] != 0) {
+      d[i] = src[i];
+      ++stores;
+    }
+  return stores;
+}
+
+// The same row stored downward from d.
+inline uint32_t store_masked_row_down(uint8_t* d, const uint8_t* src, uint32_t n) {
+  uint32_t stores = 0;
+  for (uint32_t i = 0; i < n; ++i)
+    if (src[i] != 0) {
+      d[-static_cast<int32_t>(i)] = src[i];
+      ++stores;
+    }
+  return stores;
+}
+
+}  // namespace
+
 uint32_t VgaMemory::masked_stores(const uint8_t* src, uint32_t n) {
   uint32_t stores = 0, i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -240,25 +276,8 @@ uint32_t VgaMemory::masked_stores(const uint8_t* src, uint32_t n) {
 
 uint32_t VgaMemory::write_masked(uint16_t a, const uint8_t* src, uint32_t n, bool backward) {
   uint32_t stores = 0, i = 0;
-  if (store_path_ == StorePath::one_plane_direct && !backward && a + n <= kPlaneSize) {  // a transparent bitmap's row
-    uint8_t* d = one_plane_ + a;
-    for (; i + 8 <= n; i += 8) {
-      uint64_t v, old;
-      std::memcpy(&v, src + i, 8);
-      std::memcpy(&old, d + i, 8);
-      const uint64_t stored = nonzero_bytes(v);
-      const uint64_t mask = (stored >> 7) * 0xFF;
-      old = (old & ~mask) | (v & mask);
-      std::memcpy(d + i, &old, 8);
-      stores += count_high_bits(stored);
-    }
-    for (; i < n; ++i)
-      if (src[i] != 0) {
-        d[i] = src[i];
-        ++stores;
-      }
-    return stores;
-  }
+  if (store_path_ == StorePath::one_plane_direct && !backward && a + n <= kPlaneSize)  // a transparent bitmap's row
+    return store_masked_row(one_plane_ + a, src, n);
   for (; i < n; ++i)
     if (src[i] != 0) {
       write(static_cast<uint16_t>(backward ? a - i : a + i), src[i]);
@@ -280,6 +299,55 @@ void VgaMemory::read_block(uint8_t* dst, uint16_t a, uint32_t n) {
   const uint8_t* plane = planes_[read_map_];
   for_each_run(a, n, [&](uint16_t off, uint32_t len, uint32_t i) { move_bytes(dst + i, plane + off, len); });
   load_latches(static_cast<uint16_t>(a + n - 1));  // the last byte read is in the latches
+}
+
+// The rectangle inside the plane, without a wrap: its rows straight into (or out of) the plane.
+static bool rows_inside(uint16_t a, uint32_t n, uint32_t rows, uint16_t line_stride) {
+  return rows != 0 && a + (rows - 1) * static_cast<uint32_t>(line_stride) + n <= kPlaneSize;
+}
+
+void VgaMemory::write_rows(uint16_t a, const uint8_t* src, uint32_t n, uint32_t rows, uint32_t stride, uint16_t line_stride) {
+  if (store_path_ == StorePath::one_plane_direct && rows_inside(a, n, rows, line_stride)) {  // a bitmap's plane block
+    uint8_t* d = one_plane_ + a;
+    for (; rows != 0; --rows, d += line_stride, src += stride) move_bytes(d, src, n);
+    return;
+  }
+  for (; rows != 0; --rows, a = static_cast<uint16_t>(a + line_stride), src += stride) write_block(a, src, n);
+}
+
+void VgaMemory::read_rows(uint8_t* dst, uint16_t a, uint32_t n, uint32_t rows, uint32_t stride, uint16_t line_stride) {
+  if (n != 0 && mapped_ && addressing_ == Addressing::planar && read_mode_ == 0 && rows_inside(a, n, rows, line_stride)) {
+    const uint8_t* s = planes_[read_map_] + a;
+    for (uint32_t r = rows; r != 0; --r, s += line_stride, dst += stride) move_bytes(dst, s, n);
+    load_latches(static_cast<uint16_t>(a + (rows - 1) * line_stride + n - 1));  // the last byte read
+    return;
+  }
+  for (; rows != 0; --rows, a = static_cast<uint16_t>(a + line_stride), dst += stride) read_block(dst, a, n);
+}
+
+uint32_t VgaMemory::write_masked_rows(uint16_t a, const uint8_t* src, uint32_t n, uint32_t rows, uint32_t stride,
+                                      uint16_t line_stride, bool backward, uint64_t budget, uint64_t* stores) {
+  uint64_t used = 0;
+  uint32_t r = 0;
+  // Within budget whatever the rows hold: no row need be counted before it is stored.
+  const bool all_fit = budget >= static_cast<uint64_t>(n) * rows;
+  // A downward row runs from a down to a - (n - 1): below offset 0 it wraps, and is not inside.
+  const uint16_t low = static_cast<uint16_t>(backward ? a - (n - 1) : a);
+  if (n != 0 && store_path_ == StorePath::one_plane_direct && rows_inside(low, n, rows, line_stride)) {  // a bitmap's block
+    uint8_t* d = one_plane_ + a;
+    for (; r < rows; ++r, d += line_stride, src += stride) {
+      if (!all_fit && used + masked_stores(src, n) > budget) break;
+      used += backward ? store_masked_row_down(d, src, n) : store_masked_row(d, src, n);
+    }
+    *stores += used;
+    return r;
+  }
+  for (; r < rows; ++r, a = static_cast<uint16_t>(a + line_stride), src += stride) {
+    if (!all_fit && used + masked_stores(src, n) > budget) break;
+    used += write_masked(a, src, n, backward);
+  }
+  *stores += used;
+  return r;
 }
 
 // A latch copy reads each source byte into the latches and stores them at the destination.

@@ -52,6 +52,14 @@ class VgaMemory {
   uint32_t write_masked(uint16_t cpu_offset, const uint8_t* src, uint32_t n, bool backward);
   static uint32_t masked_stores(const uint8_t* src, uint32_t n);  // the bytes of a masked row that are stored
   void read_block(uint8_t* dst, uint16_t cpu_offset, uint32_t n);
+  // A rectangle: `rows` rows of n bytes, `stride` bytes apart in ordinary memory and
+  // `line_stride` apart in the window (wrapping at 64 KB), as one write_block or read_block a row.
+  void write_rows(uint16_t cpu_offset, const uint8_t* src, uint32_t n, uint32_t rows, uint32_t stride, uint16_t line_stride);
+  void read_rows(uint8_t* dst, uint16_t cpu_offset, uint32_t n, uint32_t rows, uint32_t stride, uint16_t line_stride);
+  // Masked rows of n bytes (write_masked a row) as long as the stores of the rows done stay
+  // within `budget`: returns the rows done, their stores added to *stores.
+  uint32_t write_masked_rows(uint16_t cpu_offset, const uint8_t* src, uint32_t n, uint32_t rows, uint32_t stride,
+                             uint16_t line_stride, bool backward, uint64_t budget, uint64_t* stores);
   void move(uint16_t dst, uint16_t src, uint32_t n, bool backward);  // read each byte, write it back
 
   uint8_t* plane(int p) { return planes_[p & 3]; }

@@ -560,7 +560,7 @@ declare -A ratio_limit=(
   ["printf, 38 characters"]=1340
   ["put_char, 38 characters"]=1280
   ["palette, 60 colours"]=1080
-  ["compiled sprite 16 x 16, beside its masked put"]=420
+  ["compiled sprite 16 x 16, beside its masked put"]=510
 )
 # The 32-bit form, its routines beside 32-bit references (bench/dos/reference_loops32.S): each
 # within 1.2 of its reference but the text routines, whose per-character work is the library's

@@ -1,7 +1,7 @@
 // The repeated display-memory operations (fills, block writes and reads, rectangles of word
-// rows, masked rows, moves) against the same elements done one platform operation each: in
-// every pipeline configuration they must leave the same planes and latches and read the same
-// bytes, across the 64 KB wrap and with moves that overlap their own source.
+// rows, masked rows and rectangles of them, moves) against the same elements done one platform
+// operation each: in every pipeline configuration they must leave the same planes and latches
+// and read the same bytes, across the 64 KB wrap and with moves that overlap their own source.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -86,6 +86,24 @@ Operation write_masked(uint16_t at, uint16_t n, bool backward) {
           [=](auto&) {
             for (uint32_t i = 0; i < n; ++i)
               if (byte(i) != 0) hw_video_write8(static_cast<uint16_t>(backward ? at - i : at + i), byte(i));
+          },
+          true};
+}
+
+// A rectangle of masked rows, every third byte 0 and one row all 0.
+Operation write_masked_rows(uint16_t at, uint16_t n, uint16_t rows, uint16_t stride, uint16_t line, bool backward) {
+  auto byte = [=](uint32_t i) { return i % 3 == 1 || i / stride == 2 ? uint8_t{0} : source_byte(i); };
+  return {backward ? "write_masked_rows8 downward" : "write_masked_rows8",
+          [=](auto&) {
+            std::vector<uint8_t> src(static_cast<size_t>(rows) * stride);
+            for (uint32_t i = 0; i < src.size(); ++i) src[i] = byte(i);
+            hw_video_write_masked_rows8(at, src.data(), n, rows, stride, line, backward);
+          },
+          [=](auto&) {
+            for (uint32_t r = 0; r < rows; ++r)
+              for (uint32_t i = 0; i < n; ++i)
+                if (byte(r * stride + i) != 0)
+                  hw_video_write8(static_cast<uint16_t>(backward ? at + r * line - i : at + r * line + i), byte(r * stride + i));
           },
           true};
 }
@@ -194,6 +212,10 @@ TEST_F(RepeatedOperations, LeaveWhatTheirElementsLeaveOneAtATime) {
       write_masked(3600, 45, true),
       write_masked(0xFFF0, 40, false),
       write_masked(0x0010, 40, true),
+      write_masked_rows(8001, 8, 32, 10, 80, false),  // a transparent bitmap's block
+      write_masked_rows(8007, 8, 32, 10, 80, true),   // mirrored
+      write_masked_rows(0xFEB0, 13, 6, 13, 80, false),  // rows across the end of the window
+      write_masked_rows(0x0005, 13, 6, 13, 80, true),   // the first row's low end below offset 0
       read_block(4000, 77, false),
       read_block(0xFFF8, 8, true),
       write_rows(8001, 4, 32, 10, 80),   // a bitmap block's shape, the rows apart in memory too
