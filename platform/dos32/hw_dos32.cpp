@@ -1,6 +1,7 @@
 // platform/hw.h in the 32-bit DOS form, the operations that are not inline (hw_inline.h has the
-// ports, display memory and the interrupt flag): the rectangles of word rows, the busy-wait pause, the private stack, and the BIOS and
-// DOS services, called in real mode through the extender (real_mode.h).
+// ports, display memory and the interrupt flag): the rectangles of word rows and of masked rows,
+// the busy-wait pause, the private stack, and the BIOS and DOS services, called in real mode
+// through the extender (real_mode.h).
 #include "platform/hw.h"
 
 #include <string.h>
@@ -41,6 +42,67 @@ void hw_video_write_rows16(uint16_t offset, const uint8_t* src, uint16_t nwords,
       : "+D"(d), "+S"(src), [rows] "+rm"(count)
       : [nwords] "rm"(static_cast<uint32_t>(nwords)), [src_skip] "rm"(src_skip), [line_skip] "rm"(line_skip)
       : "ecx", "memory", "cc");
+}
+
+// Masked rows: per byte a load, a test, and a store only for a colour other than 0, each row as
+// hw_video_write_masked8 stores it; within the copies of display memory the rows run as one
+// loop with the two skips (a downward row's low end may reach the copy below the window), else
+// row by row, each row's offset wrapped at 64 KB.
+void hw_video_write_masked_rows8(uint16_t offset, const uint8_t* src, uint16_t n, uint16_t rows, uint16_t stride,
+                                 uint16_t line_stride, bool backward) {
+  if (rows == 0 || n == 0) return;  // LOOP would go round 2^32 times
+  if (static_cast<uint32_t>(offset) + static_cast<uint32_t>(rows - 1) * line_stride + n > 0x20000u) {
+    for (; rows != 0; --rows, src += stride, offset = static_cast<uint16_t>(offset + line_stride))
+      hw_video_write_masked8(offset, src, n, backward);
+    return;
+  }
+  uint8_t* d = dos32_video(offset);
+  const uint32_t src_skip = static_cast<uint32_t>(stride - n);
+  uint32_t count = rows;
+  if (backward) {
+    const uint32_t line_skip = static_cast<uint32_t>(line_stride + n);
+    asm volatile(
+        "1:\n\t"
+        "movl %[n], %%ecx\n"
+        "2:\n\t"
+        "lodsb\n\t"
+        "testb %%al, %%al\n\t"
+        "jz 3f\n\t"
+        "movb %%al, (%%edi)\n"
+        "3:\n\t"
+        "decl %%edi\n\t"
+        "loop 2b\n\t"
+        "addl %[src_skip], %%esi\n\t"
+        "addl %[line_skip], %%edi\n\t"
+        "decl %[rows]\n\t"
+        "jnz 1b"
+        : "+D"(d), "+S"(src), [rows] "+rm"(count)
+        : [n] "rm"(static_cast<uint32_t>(n)), [src_skip] "rm"(src_skip), [line_skip] "rm"(line_skip)
+        : "eax", "ecx", "memory", "cc");
+    return;
+  }
+  const uint32_t line_skip = static_cast<uint32_t>(line_stride - n);
+  asm volatile(
+      "1:\n\t"
+      "movl %[n], %%ecx\n"
+      "2:\n\t"
+      "lodsb\n\t"
+      "testb %%al, %%al\n\t"
+      "jz 3f\n\t"
+      "stosb\n\t"
+      "loop 2b\n\t"
+      "jmp 4f\n"
+      "3:\n\t"
+      "incl %%edi\n\t"
+      "loop 2b\n"
+      "4:\n\t"
+      "addl %[src_skip], %%esi\n\t"
+      "addl %[line_skip], %%edi\n\t"
+      "decl %[rows]\n\t"
+      "jnz 1b"
+      : "+D"(d), "+S"(src), [rows] "+rm"(count)
+      : [n] "rm"(static_cast<uint32_t>(n)), [src_skip] "rm"(src_skip), [line_skip] "rm"(line_skip)
+      : "eax", "ecx", "memory", "cc");
 }
 
 void hw_video_read_rows16(uint8_t* dst, uint16_t offset, uint16_t nwords, uint16_t rows, uint16_t stride,

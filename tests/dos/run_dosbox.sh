@@ -584,7 +584,7 @@ if [ "$form" = EXE ]; then
     ["printf, 38 characters"]=1360
     ["put_char, 38 characters"]=1285
     ["palette, 60 colours"]=1070
-    ["compiled sprite 16 x 16, beside its masked put"]=420
+    ["compiled sprite 16 x 16, beside its masked put"]=440
   )
 fi
 dir=$(prepare bench "BENCH$x")
