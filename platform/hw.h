@@ -70,6 +70,19 @@ uint8_t hw_bios_shift_state(void);                                     // INT 16
 uint32_t hw_bios_timer_ticks(void);                                    // the BIOS's timer ticks since midnight (0040:006Ch), read in one access
 void hw_write_stdout(const char* text, uint16_t n);                    // INT 21h AH=40h on handle 1
 
+// --- The mouse driver (INT 33h) ------------------------------------------------------------------
+// The registers of a call to the mouse driver, and those it gives an event routine.
+typedef struct HwMouseRegisters {
+  uint16_t ax, bx, cx, dx, si, di;
+} HwMouseRegisters;
+// A program's routine for the driver's events (INT 33h AX=000Ch), called from the driver's own
+// interrupt with interrupts disabled: AX what happened (bit 0 a motion, bits 1 and 2 the left
+// button pressed and released, 3 and 4 the right, 5 and 6 the middle), BX the buttons held, CX
+// and DX the position, SI and DI the motion in mickeys.
+typedef void (*hw_mouse_routine)(const HwMouseRegisters* event);
+void hw_mouse(HwMouseRegisters* registers);                          // INT 33h: AX to DI in, the driver's results back in them
+void hw_mouse_set_routine(uint16_t mask, hw_mouse_routine routine);  // INT 33h AX=000Ch: the events of `mask` to `routine` (0 or null: none)
+
 #ifdef __cplusplus
 }
 #endif

@@ -15,6 +15,7 @@ struct CostTable {
   Time dos_call = 20'000'000;       // an INT 21h service call
   Time bios_font_call = 20'000'000; // INT 10h AX=1130h
   Time bios_key_call = 10'000'000;  // INT 16h: read, peek or shift state
+  Time mouse_call = 20'000'000;     // an INT 33h service of the mouse driver
   Time bios_data_read = 100'000;    // a word of the BIOS data area read by the program
   Time bios_mode_set = 30'000'000;  // INT 10h AH=00h, register loads and memory clear included
   Time stack_switch = 500'000;      // switching to a private stack and back

@@ -159,6 +159,14 @@ uint16_t hw_bios_read_key(void) { return ended(machine().bios_read_key()); }
 bool hw_bios_peek_key(uint16_t* key) { return ended(machine().bios_peek_key(key)); }
 uint8_t hw_bios_shift_state(void) { return ended(machine().bios_shift_state()); }
 uint32_t hw_bios_timer_ticks(void) { return ended(machine().bios_timer_ticks()); }
+void hw_mouse(HwMouseRegisters* registers) {
+  machine().mouse_call(registers);
+  ended();
+}
+void hw_mouse_set_routine(uint16_t mask, hw_mouse_routine routine) {
+  machine().mouse_set_routine(mask, routine);
+  ended();
+}
 void hw_write_stdout(const char* text, uint16_t n) {
   machine().write_stdout(text, n);
   ended();

@@ -17,6 +17,9 @@ void Machine::reset() {
   pit_.reset();
   pic_.reset();
   speaker_.reset();
+  mouse_.reset();
+  mouse_driver_ = MouseDriver();
+  mouse_time_ = Mouse::kNoEvent;
   keyboard_.reset();
   kbc_.reset();
   drive_.reset();
@@ -25,6 +28,7 @@ void Machine::reset() {
   for (auto& v : ivt_) v = nullptr;
   ivt_[0x08] = &Machine::bios_timer_isr;
   ivt_[0x09] = &Machine::bios_keyboard_isr;
+  ivt_[kMouseVector] = &Machine::bios_mouse_isr;
   if_ = true;
   depth_ = 0;
   video_reads_ = video_writes_ = interrupts_taken_ = bios_timer_calls_ = 0;
@@ -74,6 +78,10 @@ void Machine::serve_events() {
   if (now_ >= kbc_time_) {
     if (kbc_.advance(now_)) pic_.raise(1);
     kbc_time_ = kbc_.next_event();
+  }
+  if (now_ >= mouse_time_) {
+    if (mouse_.advance(now_)) pic_.raise(kMouseIrq);
+    mouse_time_ = mouse_.next_event();
   }
   if (now_ >= vga_.completion_due()) vga_.catch_up(now_);  // hands finished frames to the front end
   update_next_event();
@@ -165,6 +173,61 @@ void Machine::keyboard_sends(uint8_t byte) {
   kbc_.send_byte(now_, byte);
   kbc_time_ = kbc_.next_event();
   update_next_event();
+}
+
+// IRQ 12: the driver reads the packet, moves its pointer, counts the buttons, and calls the
+// program's routine for the events it asked for, with interrupts still disabled.
+void Machine::bios_mouse_isr() {
+  Machine& m = machine();
+  m.now_ += 3 * m.costs_.port_access;  // the packet's three bytes from port 60h
+  if (m.now_ >= m.next_event_) m.serve_events();
+  MousePacket p;
+  if (m.mouse_.take(p, m.now_)) {
+    HwMouseRegisters event{};
+    const uint16_t events = m.mouse_driver_.packet(p, event);
+    const uint16_t wanted = events & m.mouse_driver_.mask;
+    if (wanted != 0 && m.mouse_driver_.routine != nullptr) {
+      event.ax = wanted;
+      m.now_ += m.costs_.stack_switch;  // the far call with the registers set
+      m.mouse_driver_.routine(&event);
+    }
+  }
+  m.mouse_time_ = m.mouse_.next_event();
+  m.update_next_event();
+  m.now_ += m.costs_.port_access;
+  m.pic_.write(kPicCommand, kPicEndOfInterrupt);
+}
+
+void Machine::mouse_scheduled() {
+  mouse_time_ = mouse_.next_event();
+  update_next_event();
+}
+void Machine::mouse_move(Time at, int32_t dx, int32_t dy) {
+  mouse_.move(at > now_ ? at : now_, dx, dy);
+  mouse_scheduled();
+}
+void Machine::mouse_move_to(Time at, int32_t x, int32_t y) {
+  mouse_.move_to(at > now_ ? at : now_, x, y);
+  mouse_scheduled();
+}
+void Machine::mouse_button(Time at, uint8_t button, bool down) {
+  mouse_.button(at > now_ ? at : now_, button, down);
+  mouse_scheduled();
+}
+
+void Machine::mouse_call(HwMouseRegisters* r) {
+  begin(costs_.mouse_call);
+  mouse_driver_.call(*r);
+  end();
+}
+
+void Machine::mouse_set_routine(uint16_t mask, hw_mouse_routine routine) {
+  begin(costs_.mouse_call);
+  if (mouse_driver_.loaded) {
+    mouse_driver_.routine = routine;
+    mouse_driver_.mask = routine != nullptr ? mask : 0;
+  }
+  end();
 }
 
 void Machine::key_event(Time at, uint8_t code, bool extended, bool down) {

@@ -18,6 +18,8 @@
 #include "platform/sim/keyboard.h"
 #include "platform/sim/keyboard_controller.h"
 #include "platform/sim/pic.h"
+#include "platform/sim/bios_mouse.h"
+#include "platform/sim/mouse.h"
 #include "platform/sim/pit.h"
 #include "platform/sim/speaker.h"
 #include "platform/sim/vga.h"
@@ -99,6 +101,8 @@ class Machine {
   uint16_t bios_read_key();
   bool bios_peek_key(uint16_t* key);
   uint8_t bios_shift_state();
+  void mouse_call(HwMouseRegisters* r);
+  void mouse_set_routine(uint16_t mask, hw_mouse_routine routine);
   uint32_t bios_timer_ticks();
   void write_stdout(const char* text, uint16_t n);
 
@@ -122,6 +126,16 @@ class Machine {
   Pit& pit() { return pit_; }
   Pic& pic() { return pic_; }
   Speaker& speaker() { return speaker_; }
+  Mouse& mouse() { return mouse_; }
+  MouseDriver& mouse_driver() { return mouse_driver_; }  // INT 33h's state
+  // The mouse moving (mickeys), brought to a place of the driver's, or a button (Mouse::kLeft,
+  // kRight, kMiddle) going down or up, now or at a later virtual time: the packets reach the
+  // driver with IRQ 12 (on IRQ 2 here), and the driver the program's routine.
+  void mouse_move(Time at, int32_t dx, int32_t dy);
+  void mouse_move_to(Time at, int32_t x, int32_t y);
+  void mouse_button(Time at, uint8_t button, bool down);
+  static constexpr int kMouseIrq = 2;        // where IRQ 12 reaches the master controller
+  static constexpr uint8_t kMouseVector = 0x0A;
   // The speaker's waveform made up to virtual time t (at most now), for a front end that
   // listens: the samples then wait in speaker().waiting().
   void speaker_render_until(Time t) { speaker_.render_until(t < now_ ? t : now_, pit_.channel(2)); }
@@ -224,6 +238,11 @@ class Machine {
   Pit pit_;
   Pic pic_;
   Speaker speaker_;
+  Mouse mouse_;
+  MouseDriver mouse_driver_;
+  Time mouse_time_ = Mouse::kNoEvent;  // the mouse's next event
+  void mouse_scheduled();
+  static void bios_mouse_isr();
   Keyboard keyboard_;
   KeyboardController kbc_;
   DosDrive drive_;

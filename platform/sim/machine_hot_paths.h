@@ -27,6 +27,7 @@ inline void Machine::end() {
 inline void Machine::update_next_event() {
   next_event_ = pit_irq_time_ < vga_.completion_due() ? pit_irq_time_ : vga_.completion_due();
   if (kbc_time_ < next_event_) next_event_ = kbc_time_;
+  if (mouse_time_ < next_event_) next_event_ = mouse_time_;
 }
 
 inline void Machine::port_write(uint16_t port, uint8_t value) {
