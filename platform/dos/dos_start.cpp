@@ -73,7 +73,11 @@ FarAddress dos_system_vector(uint8_t n) {
 }
 
 // dos_exit, and the C library's exit at its end.
+void (*dos_mouse_exit)(void);
+
 extern "C" [[noreturn]] void dos_terminate(int code) {
+  // The mouse driver would call into memory DOS is about to hand to someone else, too.
+  if (dos_mouse_exit) dos_mouse_exit();
   // A vector still on an entry would call into memory DOS is about to hand to someone else.
   if (interrupt_unhook_all()) {
     hw_disable_interrupts();

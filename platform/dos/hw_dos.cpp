@@ -316,6 +316,75 @@ uint8_t hw_bios_shift_state(void) {
   return static_cast<uint8_t>(ax);
 }
 
+// ---- The mouse driver -------------------------------------------------------------------------
+
+namespace {
+
+bool mouse_driver_there(void) {
+  // No driver and DOS's table empty there: an INT 33h would jump to 0000:0000.
+  FarAddress v = dos_get_far_vector(0x33);
+  return v.segment != 0 || v.offset != 0;
+}
+
+// INT 33h with the six registers; BP, ES and FS kept, as drivers need not keep them.
+void mouse_call(HwMouseRegisters* r) {
+  uint32_t ax = r->ax, bx = r->bx, cx = r->cx, dx = r->dx, si = r->si, di = r->di;
+  asm volatile(
+      "pushl %%ebp\n\t"
+      "pushw %%es\n\t"
+      "pushw %%fs\n\t"
+      "int $0x33\n\t"
+      "popw %%fs\n\t"
+      "popw %%es\n\t"
+      "popl %%ebp\n\t"
+      "cld"
+      : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si), "+D"(di)
+      :
+      : "memory", "cc");
+  r->ax = static_cast<uint16_t>(ax);
+  r->bx = static_cast<uint16_t>(bx);
+  r->cx = static_cast<uint16_t>(cx);
+  r->dx = static_cast<uint16_t>(dx);
+  r->si = static_cast<uint16_t>(si);
+  r->di = static_cast<uint16_t>(di);
+}
+
+// AX=000Ch with ES:DX the far routine: the program's entry for it.
+void set_driver_routine(uint16_t mask) {
+  FarAddress entry = dos_far_address(dos_mouse_entry);
+  uint32_t ax = 0x000C, cx = mask, dx = entry.offset, seg = entry.segment;
+  asm volatile(
+      "pushl %%ebp\n\t"
+      "pushw %%es\n\t"
+      "pushw %%fs\n\t"
+      "movw %w3, %%es\n\t"
+      "int $0x33\n\t"
+      "popw %%fs\n\t"
+      "popw %%es\n\t"
+      "popl %%ebp\n\t"
+      "cld"
+      : "+a"(ax), "+c"(cx), "+d"(dx)
+      : "r"(seg)
+      : "ebx", "esi", "edi", "memory", "cc");
+}
+
+void mouse_exit(void) { set_driver_routine(0); }
+
+}  // namespace
+
+void hw_mouse(HwMouseRegisters* r) {
+  if (!mouse_driver_there()) return;  // the registers come back as they went: AX=0, no mouse
+  mouse_call(r);
+}
+
+void hw_mouse_set_routine(uint16_t mask, hw_mouse_routine routine) {
+  if (!mouse_driver_there()) return;
+  if (routine == nullptr) mask = 0;
+  dos_mouse_routine = routine;
+  set_driver_routine(mask);
+  dos_mouse_exit = routine != nullptr ? mouse_exit : nullptr;
+}
+
 // One 32-bit load, so that the BIOS's timer handler cannot change the count half way through it.
 uint32_t hw_bios_timer_ticks(void) {
   uint32_t ticks;

@@ -28,6 +28,16 @@ extern uint8_t dos_isr_stack1_bottom[];         // and of the second's
 }
 constexpr uint16_t kDosIsrStackSize = 1024;     // DOS_ISR_STACK_SIZE in start.S
 constexpr uint16_t kDosIsrStack1Size = 512;     // DOS_ISR_STACK1_SIZE
+constexpr uint16_t kDosMouseStackSize = 512;    // DOS_MOUSE_STACK_SIZE
+
+// The mouse driver's far call of the program's event routine (start.S), and the routine it calls.
+extern "C" {
+void dos_mouse_entry(void);
+extern hw_mouse_routine volatile dos_mouse_routine;
+extern uint8_t dos_mouse_stack_bottom[];
+}
+// Set while the driver has a routine of the program's: the exit takes it back.
+extern void (*dos_mouse_exit)(void);
 
 hw_isr interrupt_get_vector(uint8_t n);
 // A C++ routine for a vector that has none yet takes a free entry; a third one is refused (the

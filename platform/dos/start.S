@@ -8,6 +8,7 @@
 
         .set    DOS_ISR_STACK_SIZE, 1024   # the first interrupt entry's own stack (kDosIsrStackSize)
         .set    DOS_ISR_STACK1_SIZE, 512   # the second's (kDosIsrStack1Size)
+        .set    DOS_MOUSE_STACK_SIZE, 512  # the mouse driver's call's (kDosMouseStackSize)
 
 # ---- Entry ---------------------------------------------------------------------------------
         .section .text.start, "ax"
@@ -116,7 +117,64 @@ dos_isr_entry\n:
         ISR_ENTRY 0
         ISR_ENTRY 1
 
+# ---- The mouse driver's call -----------------------------------------------------------------
+# The driver calls the program's event routine (INT 33h AX=000Ch) far, from its own interrupt,
+# with interrupts off, the event in AX, BX, CX, DX, SI, DI, on its stack or the one it found. On
+# a stack of its own in the program's segment, with DS = ES = CS, FS = A000h and DF clear,
+# dos_mouse_routine gets the six registers as a record (HwMouseRegisters); a far return goes back.
+# Its code, data and stack are sections of their own, which a program without the mouse leaves
+# out at the link.
+        .section .text.dos_mouse_entry, "ax"
+        .globl  dos_mouse_entry
+dos_mouse_entry:
+        movw    %cs, %cs:dos_mouse_stack+4
+        movl    %esp, %cs:dos_mouse_interrupted
+        movw    %ss, %cs:dos_mouse_interrupted+4
+        lssl    %cs:dos_mouse_stack, %esp
+        pushal
+        pushw   %ds
+        pushw   %es
+        pushw   %fs
+        pushw   %di                        # the record, AX first in memory
+        pushw   %si
+        pushw   %dx
+        pushw   %cx
+        pushw   %bx
+        pushw   %ax
+        movw    %cs, %ax
+        movw    %ax, %ds
+        movw    %ax, %es
+        movw    $0xA000, %ax
+        movw    %ax, %fs
+        cld
+        movzwl  %sp, %eax
+        pushl   %eax
+        calll   *dos_mouse_routine
+        addl    $16, %esp                  # the argument and the record
+        popw    %fs
+        popw    %es
+        popw    %ds
+        popal
+        lssl    %cs:dos_mouse_interrupted, %esp
+        lret
+
+        .section .data.dos_mouse, "aw"
+        .balign 4
+        .globl  dos_mouse_routine
+dos_mouse_routine:      .long 0            # the C++ routine the mouse driver's call reaches
+dos_mouse_stack:        .long dos_mouse_stack_top   # ESP, SS of its stack
+                        .word 0
+dos_mouse_interrupted:  .long 0            # ESP, SS of the stack the driver called on
+                        .word 0
+
+        .section .bss.dos_mouse_stack, "aw", @nobits
+        .balign 4
+        .globl  dos_mouse_stack_bottom
+dos_mouse_stack_bottom: .skip DOS_MOUSE_STACK_SIZE
+dos_mouse_stack_top:
+
 # ---- Private stack -------------------------------------------------------------------------
+        .text
 # void dos_call_on_stack(void (*routine)(void), uint8_t* stack_top, uint16_t saved[2]):
 # calls routine with SS = DS and SP = stack_top, keeping the old SS in saved[0] and SP in
 # saved[1] meanwhile.
