@@ -64,6 +64,12 @@ void mx_set_triple_buffer(int16_t page_height);
 // the start address is written during display and the panning in the following retrace.
 // error: 0.
 void mx_page_flip(uint16_t x, uint16_t y);
+// The library's routine around each flip (the mouse's cursor, which acts only with buffering):
+// called with kFlipShowing, the page about to be shown and the pan it will be shown at, before
+// the flip is posted; and with kFlipGiven and the page given back to be drawn on, after. Null:
+// none.
+enum { kFlipShowing = 0, kFlipGiven = 1 };
+extern void (*page_flip_hook)(uint16_t phase, uint16_t page, uint16_t x, uint16_t y);
 
 // Shows the visible page (or, without buffering, the page at page_base) panned so that its
 // pixel (x, y) is at the top-left corner, without changing any page role; posted or written as

@@ -82,8 +82,12 @@ static void show(uint16_t base, uint16_t x, uint16_t y) {
   commit_start_address(start, pel_pan_table[x & 3]);
 }
 
+void (*page_flip_hook)(uint16_t phase, uint16_t page, uint16_t x, uint16_t y);
+
 void mx_page_flip(uint16_t x, uint16_t y) {
   DisplayState& d = display_state;
+  void (*const hook)(uint16_t, uint16_t, uint16_t, uint16_t) = page_flip_hook;
+  if (hook != nullptr) hook(kFlipShowing, d.hidden_page, x, y);
   uint16_t base;
   if (d.double_buffer_on == 1) {
     uint16_t shown = d.visible_page;
@@ -107,6 +111,7 @@ void mx_page_flip(uint16_t x, uint16_t y) {
     base = d.page_base;
   }
   show(base, x, y);
+  if (hook != nullptr) hook(kFlipGiven, d.hidden_page, 0, 0);
 }
 
 void mx_set_start_address(uint16_t x, uint16_t y) {

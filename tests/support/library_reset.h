@@ -10,6 +10,7 @@
 #include "keyboard/keyboard.h"
 #include "keyboard/game_keys.h"
 #include "palette/background_fade.h"
+#include "mouse/mouse.h"
 #include "sound/sound.h"
 #include "text/text.h"
 #include "vsync/clock_hooks.h"
@@ -42,6 +43,8 @@ inline void reset_library_records() {
   std::memset(static_cast<void*>(&background_fade), 0, sizeof background_fade);
   vsync_fade_routine = nullptr;
   vsync_sound_routine = nullptr;
+  std::memset(static_cast<void*>(&mouse_state), 0, sizeof mouse_state);
+  page_flip_hook = nullptr;
   std::memset(static_cast<void*>(&note_player), 0, sizeof note_player);
   key_table_read_hook = nullptr;
   std::memset(static_cast<void*>(&fine_clock), 0, sizeof fine_clock);
