@@ -42,7 +42,7 @@ void note_step(void) {
   p.ticks_left -= ticks_per_retrace;
   // Due within half a frame: the next note begins now rather than a frame late.
   while (p.playing && p.ticks_left <= static_cast<int32_t>(ticks_per_retrace / 2)) {
-    ++p.next;
+    p.next = static_cast<uint16_t>(p.next + 1);
     start_note();
   }
 }
