@@ -165,6 +165,19 @@ class FrontEndService : public sim::FrontEnd {
       // nothing (and the runner's Shift+F12 or Alt+Enter starts with one).
       if (k.down && !is_modifier(k.code)) stop_recording();
     }
+    for (const host::MouseInput& e : in.mouse) {
+      if (e.button != 0) {
+        m.mouse_button(m.now(), e.button, e.down);
+        continue;
+      }
+      // The mode's pixels in mickeys at the driver's usual ratios: one across, two down.
+      mickeys_x_ += e.dx;
+      mickeys_y_ += 2 * e.dy;
+      const int32_t dx = static_cast<int32_t>(mickeys_x_), dy = static_cast<int32_t>(mickeys_y_);
+      mickeys_x_ -= dx;
+      mickeys_y_ -= dy;
+      m.mouse_move(m.now(), dx, dy);
+    }
     for (host::WindowCommand c : in.commands) command(c);
     if (in.lost) {
       // The rest runs headless: the program still shuts down and the outputs are completed.
@@ -200,6 +213,9 @@ class FrontEndService : public sim::FrontEnd {
         // Paused, one frame on; running, pause here.
         stepping_ = paused_;
         paused_ = true;
+        break;
+      case host::WindowCommand::let_mouse_go:
+        window_->let_mouse_go();
         break;
     }
     if (shown_) window_->present(*shown_, marks());
@@ -296,6 +312,7 @@ class FrontEndService : public sim::FrontEnd {
   host::Recorder& rec_;
   host::Window* window_;
   host::AudioOut* audio_;
+  double mickeys_x_ = 0, mickeys_y_ = 0;  // the window's motion not yet a whole mickey
   host::Pacer pacer_;
   host::WindowCaptures captures_;
   host::ProgressLine progress_;
@@ -433,6 +450,12 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
   if (recorder.records_sound() || audio.is_open()) m.speaker().listen(true, m.now());
 
   for (const host::ScriptedKey& k : o.keys) m.key_event(virtual_time(k.seconds), k.code, k.extended, k.down);
+  for (const host::ScriptedMouse& e : o.mouse) {
+    const sim::Time at = virtual_time(e.seconds);
+    if (e.kind == host::ScriptedMouse::move) m.mouse_move(at, e.x, e.y);
+    if (e.kind == host::ScriptedMouse::to) m.mouse_move_to(at, e.x, e.y);
+    if (e.kind == host::ScriptedMouse::button) m.mouse_button(at, e.button_bit, e.down);
+  }
 
   // The end of a run, whether the program returned or --timeout ended it.
   FrontEndService* service = nullptr;

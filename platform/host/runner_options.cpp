@@ -143,6 +143,8 @@ const std::vector<Option>& option_table() {
        }},
       {"keys", "SCRIPT", "keys for the program at virtual times: TIME:KEY+ down, TIME:KEY- up, TIME:KEY both",
        [](ParseState& s, const std::string& v, std::string& e) { return parse_key_script(v, kMaxSeconds, s.o.keys, e); }},
+      {"mouse", "SCRIPT", "the mouse at virtual times: TIME:move DX DY, TIME:to X Y, TIME:Left+ (- up, alone both)",
+       [](ParseState& s, const std::string& v, std::string& e) { return parse_mouse_script(v, kMaxSeconds, s.o.mouse, e); }},
       {"timeout", "S", "end the program S virtual seconds after the runner's key if it has not ended",
        [](ParseState& s, const std::string& v, std::string& e) {
          if (!parse_seconds(v, s.o.timeout)) {
@@ -255,6 +257,12 @@ ParseResult parse_runner_options(int argc, char** argv, RunnerOptions& o, std::s
   for (const ScriptedKey& k : o.keys) {
     if (!state.seconds_given || !k.down || k.seconds < o.seconds) continue;
     error = "--keys presses a key at " + seconds_of(k.seconds) + " s, when --seconds " + seconds_of(o.seconds) +
+            " has ended the run";
+    return ParseResult::error;
+  }
+  for (const ScriptedMouse& e : o.mouse) {
+    if (!state.seconds_given || (e.kind == ScriptedMouse::button && !e.down) || e.seconds < o.seconds) continue;
+    error = "--mouse has the mouse at " + seconds_of(e.seconds) + " s, when --seconds " + seconds_of(o.seconds) +
             " has ended the run";
     return ParseResult::error;
   }

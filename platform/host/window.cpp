@@ -306,6 +306,8 @@ void Window::present(const sim::Frame& f, unsigned marks) {
   if (!window_ || lost() || f.width == 0 || f.height == 0 || f.rgb.size() < static_cast<size_t>(f.width) * f.height)
     return;
   needs_redraw_ = false;
+  frame_width_ = f.width;
+  frame_height_ = f.height;
   follow_mode(f);
   if (!renderer_) {
     surface_.present(window_, f, marks);
@@ -371,6 +373,33 @@ void Window::present_rendered(const sim::Frame& f, unsigned marks) {
   SDL_RenderPresent(renderer_);
 }
 
+// The picture's place in the window now, as present() puts it.
+static PicturePlace picture_in(SDL_Window* window, uint32_t fw, uint32_t fh) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  if (fw == 0 || fh == 0 || w <= 0 || h <= 0) return PicturePlace{};
+  return place_picture(fw, fh, static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+}
+
+bool Window::in_picture(int x, int y) const {
+  const PicturePlace p = picture_in(window_, frame_width_, frame_height_);
+  return p.width > 0 && x >= p.x && y >= p.y && x < p.x + static_cast<int>(p.width) && y < p.y + static_cast<int>(p.height);
+}
+
+// The mode's pixels to a window pixel of the pointer's motion, across and down.
+void Window::mouse_scale(double& sx, double& sy) const {
+  const PicturePlace p = picture_in(window_, frame_width_, frame_height_);
+  if (p.width == 0 || p.height == 0) return;
+  sx = static_cast<double>(frame_width_) / p.width;
+  sy = static_cast<double>(frame_height_) / p.height;
+}
+
+void Window::let_mouse_go() {
+  if (!mouse_taken_) return;
+  SDL_SetRelativeMouseMode(SDL_FALSE);
+  mouse_taken_ = false;
+}
+
 void Window::poll(WindowInput& in) {
   if (lost()) {
     in.lost = true;
@@ -387,6 +416,26 @@ void Window::poll(WindowInput& in) {
           (e.window.data1 != asked_width_ || e.window.data2 != asked_height_) &&
           !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN))
         follows_mode_ = false;
+    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+      let_mouse_go();
+    } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+      const uint8_t button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2
+                             : e.button.button == SDL_BUTTON_MIDDLE ? 4 : 0;
+      if (mouse_taken_) {
+        if (button) in.mouse.push_back(MouseInput{0, 0, button, e.type == SDL_MOUSEBUTTONDOWN});
+      } else if (e.type == SDL_MOUSEBUTTONDOWN && in_picture(e.button.x, e.button.y)) {
+        // The click that takes the mouse is the host's, not the program's.
+        mouse_taken_ = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+      }
+    } else if (e.type == SDL_MOUSEMOTION && mouse_taken_) {
+      double sx = 1, sy = 1;
+      mouse_scale(sx, sy);
+      if (!in.mouse.empty() && in.mouse.back().button == 0) {
+        in.mouse.back().dx += e.motion.xrel * sx;
+        in.mouse.back().dy += e.motion.yrel * sy;
+      } else {
+        in.mouse.push_back(MouseInput{e.motion.xrel * sx, e.motion.yrel * sy, 0, false});
+      }
     } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
       in.close = true;
       quit_follows_close_ = true;
@@ -401,7 +450,7 @@ void Window::poll(WindowInput& in) {
       // The runner's keys, down and up, are the runner's alone.
       if (e.type == SDL_KEYDOWN) {
         const uint16_t mod = e.key.keysym.mod;
-        if (auto command = window_command(code, (mod & KMOD_ALT) != 0, (mod & KMOD_SHIFT) != 0)) {
+        if (auto command = window_command(code, (mod & KMOD_ALT) != 0, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0)) {
           if (in_table) taken_[code] = true;
           if (!e.key.repeat) in.commands.push_back(*command);
           continue;

@@ -40,8 +40,17 @@ struct KeyEvent {
   bool down;
 };
 
+// The mouse while the window has it: a motion, in the mode's pixels as the picture shows them, or
+// a button (1 left, 2 right, 4 middle) going down or up.
+struct MouseInput {
+  double dx = 0, dy = 0;
+  uint8_t button = 0;
+  bool down = false;
+};
+
 struct WindowInput {
   std::vector<KeyEvent> keys;
+  std::vector<MouseInput> mouse;  // in the order it came
   std::vector<WindowCommand> commands;  // the runner's keys, in the order typed
   bool close = false;  // the window's close button, or the session asked the window to go
   bool lost = false;   // the display went away (its server ended): the window is gone
@@ -70,6 +79,10 @@ class Window {
   bool fullscreen() const { return fullscreen_; }
   // The window's own size now (its surface or renderer output), 0 x 0 when there is none.
   void size(uint32_t& width, uint32_t& height) const;
+  // The mouse: a click in the picture takes it for the program (the host's pointer hidden and held
+  // in the window, its motion relative), Ctrl+F12 or the window losing the focus lets it go.
+  bool has_mouse() const { return mouse_taken_; }
+  void let_mouse_go();
   // Whether the last present() needs doing again (the window was exposed or resized).
   bool needs_redraw() const { return needs_redraw_; }
 
@@ -77,6 +90,8 @@ class Window {
   SDL_Window* window_ = nullptr;
   bool open_renderer();
   void follow_mode(const sim::Frame& frame);
+  bool in_picture(int x, int y) const;
+  void mouse_scale(double& sx, double& sy) const;
   int fitting_scale(uint32_t width, uint32_t height) const;
   void present_rendered(const sim::Frame& frame, unsigned marks);
 
@@ -99,6 +114,8 @@ class Window {
     int x = 0, y = 0, w = 0, h = 0;
   } windowed_;                      // where the window was before it covered the screen by hand
   bool taken_[512] = {};            // SDL scancodes whose going down the runner took
+  bool mouse_taken_ = false;        // the program has the mouse
+  uint32_t frame_width_ = 0, frame_height_ = 0;  // the last frame shown, for the mouse's scale
 };
 
 }  // namespace host

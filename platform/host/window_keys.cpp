@@ -21,18 +21,21 @@ const Binding kBindings[] = {
     {"Shift+F12", "start or stop a recording: NAME-001.gif onwards, a red dot in the window meanwhile"},
     {"Pause", "pause, or go on: virtual time stands still, the program sees none pass"},
     {"Shift+Pause", "one frame on, then paused"},
+    {"Ctrl+F12", "let the mouse go (a click in the picture gives it to the program)"},
 };
 
 }  // namespace
 
-std::optional<WindowCommand> window_command(int scancode, bool alt, bool shift) {
+std::optional<WindowCommand> window_command(int scancode, bool alt, bool shift, bool ctrl) {
   switch (scancode) {
     case SDL_SCANCODE_F11: return WindowCommand::fullscreen;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
       if (alt) return WindowCommand::fullscreen;
       return std::nullopt;
-    case SDL_SCANCODE_F12: return shift ? WindowCommand::record : WindowCommand::screenshot;
+    case SDL_SCANCODE_F12:
+      if (ctrl) return WindowCommand::let_mouse_go;
+      return shift ? WindowCommand::record : WindowCommand::screenshot;
     case SDL_SCANCODE_PAUSE: return shift ? WindowCommand::step : WindowCommand::pause;
     default: return std::nullopt;
   }

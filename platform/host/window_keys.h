@@ -14,11 +14,12 @@ enum class WindowCommand {
   record,      // Shift+F12: start or stop a GIF of what the window shows
   pause,       // Pause: stop virtual time, or let it run again
   step,        // Shift+Pause: paused, run one frame on
+  let_mouse_go,  // Ctrl+F12: the mouse, taken by a click in the picture, is the host's again
 };
 
 // The command of a key (SDL's scancode) going down with these modifiers held, if it is one of
 // the runner's.
-std::optional<WindowCommand> window_command(int sdl_scancode, bool alt, bool shift);
+std::optional<WindowCommand> window_command(int sdl_scancode, bool alt, bool shift, bool ctrl = false);
 
 // "  KEYS  what they do" lines, one a key, for --help.
 std::string window_keys_help();

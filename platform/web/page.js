@@ -12,6 +12,7 @@ var Module = (function () {
   var decoder = new TextDecoder('utf-8');
   var pendingText = '';
   var keys = [];          // key events for the virtual PC, taken at its next step
+  var pointer = [];       // mouse events for the virtual PC: motion in the mode's pixels, buttons
   var held = new Set();   // keys down on the virtual keyboard, let go if the page loses the keyboard
   var ended = false;
   var resumedAt = null;   // when the virtual PC's present step began
@@ -37,6 +38,7 @@ var Module = (function () {
     scale: 0,             // the canvas's box: that many times the mode's picture (0: not a whole multiple)
     screenshots: [],      // the names the screenshot button gave its downloads
     sound: { received: 0, scheduled: 0, state: 'none' },  // samples the speaker made, and those given to Web Audio
+    pointerMoves: 0,      // pointer motions over the canvas passed to the virtual PC
   };
 
   // Web Audio may start only from a user's key or click; until then the samples are not played.
@@ -91,7 +93,36 @@ var Module = (function () {
     keyboardStatus();
   });
   canvas.addEventListener('focus', keyboardStatus);
-  canvas.addEventListener('pointerdown', function () { startSound(); canvas.focus(); });
+  // The pointer over the picture is the PC's mouse: its motion in the mode's pixels (the canvas
+  // holds them, CSS stretches them), its buttons. A click also asks for the pointer lock, where
+  // the browser grants it (the pointer hidden and held; Escape gives it back).
+  function buttonBit(b) { return b === 0 ? 1 : b === 2 ? 2 : b === 1 ? 4 : 0; }
+  function pointerButton(e, down) {
+    if (ended) return;
+    var bit = buttonBit(e.button);
+    if (bit) pointer.push({ dx: 0, dy: 0, button: bit, down: down, stamp: e.timeStamp });
+  }
+  canvas.addEventListener('pointerdown', function (e) {
+    startSound();
+    canvas.focus();
+    if (canvas.requestPointerLock && document.pointerLockElement !== canvas) {
+      try {
+        var asked = canvas.requestPointerLock();
+        if (asked && asked.catch) asked.catch(function () {});
+      } catch (err) { /* no pointer lock here: the pointer's motion over the canvas serves */ }
+    }
+    pointerButton(e, true);
+    e.preventDefault();
+  });
+  canvas.addEventListener('pointerup', function (e) { pointerButton(e, false); });
+  canvas.addEventListener('pointermove', function (e) {
+    if (ended || (!e.movementX && !e.movementY)) return;
+    var r = canvas.getBoundingClientRect();
+    if (!(r.width > 0 && r.height > 0)) return;
+    stats.pointerMoves++;
+    pointer.push({ dx: e.movementX * canvas.width / r.width, dy: e.movementY * canvas.height / r.height, button: 0, down: false, stamp: e.timeStamp });
+  });
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   canvas.focus();
   keyboardStatus();
 
@@ -209,6 +240,9 @@ var Module = (function () {
       var n = Math.min(count, soundTailEnd, soundTail.length), out = new Array(n);
       for (var i = 0; i < n; ++i) out[i] = soundTail[(soundTailEnd - n + i) % soundTail.length];
       return out;
+    },
+    takeMouse: function () {
+      return pointer.shift() || null;
     },
     takeKey: function () {
       return keys.shift() || null;

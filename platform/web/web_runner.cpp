@@ -47,6 +47,18 @@ EM_JS(void, page_play_sound, (const int16_t* samples, int n, int rate), {
 // The wall time so far that virtual time did not follow (animation frames too far apart).
 EM_JS(void, page_time_lost, (double ms), { Module.mxPage.stats.lostMs = ms; });
 
+// The next mouse event the page has queued: a motion (0, its dx and dy in the mode's pixels) or
+// a button (its bit, with 8 added when it went down); its time stamp into `stamp_ms`; -1 when
+// none is left.
+EM_JS(int, page_take_mouse, (double* dx, double* dy, double* stamp_ms), {
+  var e = Module.mxPage.takeMouse();
+  if (!e) return -1;
+  HEAPF64[dx >> 3] = e.dx;
+  HEAPF64[dy >> 3] = e.dy;
+  HEAPF64[stamp_ms >> 3] = e.stamp;
+  return e.button ? (e.button | (e.down ? 8 : 0)) : 0;
+});
+
 // How many frames the monitor had finished when the program ended: the canvas holds the last.
 EM_JS(void, page_monitor_frames, (double count), { Module.mxPage.stats.monitorFrames = count; });
 
@@ -106,12 +118,34 @@ void feed_keys() {
   }
 }
 
+// The page's pointer events since the last animation frame, on the virtual mouse: motion in the
+// mode's pixels to mickeys at the driver's usual ratios (one across, two down a pixel).
+double mickeys_x = 0, mickeys_y = 0;
+void feed_mouse() {
+  sim::Machine& m = sim::machine();
+  double dx = 0, dy = 0, stamp = 0;
+  for (int e; (e = page_take_mouse(&dx, &dy, &stamp)) >= 0;) {
+    const sim::Time at = pacer.event_time(stamp, m.now());
+    if (e != 0) {
+      m.mouse_button(at, static_cast<uint8_t>(e & 7), (e & 8) != 0);
+      continue;
+    }
+    mickeys_x += dx;
+    mickeys_y += 2 * dy;
+    const int32_t mx = static_cast<int32_t>(mickeys_x), my = static_cast<int32_t>(mickeys_y);
+    mickeys_x -= mx;
+    mickeys_y -= my;
+    m.mouse_move(at, mx, my);
+  }
+}
+
 void wait_for_browser() {
   std::fflush(stdout);  // the output so far reaches the text area while the browser has the thread
   std::fflush(stderr);
   pacer.animation_frame(page_next_animation_frame(), sim::machine().now());
   page_time_lost(pacer.lost_ms());
   feed_keys();
+  feed_mouse();
 }
 
 // The page's front-end service, which the virtual PC calls between platform operations: each
