@@ -38,7 +38,10 @@
 # 16. headless: the fine clock (CLOCK.COM) against the BIOS's ticks and the retraces, never going
 #     back, as the same program on the virtual PC;
 # 17. under Xvfb: the speaker: DOSBox's wave capture (Ctrl+F6) of TUNE, its tones by FFT and
-#     their spacing the virtual PC's --wav of the same program.
+#     their spacing the virtual PC's --wav of the same program;
+# 18. under Xvfb: the mouse (MOUSE.COM, tiny model only) through DOSBox's mouse driver, moved and
+#     clicked with xdotool: the presses and releases where the motion took the mouse, inside the
+#     screen, the vectors as before.
 # Every DOSBox run and every wait has a time limit (dosbox_session.sh has the DOSBox side).
 # FORM EXE runs the same checks on the 32-bit form's programs (HOST_BUILD_DIR/dos32/*.EXE)
 # where they apply: all but the tiny model's stacks (5), the frame-by-frame timing probe (6),
@@ -733,5 +736,50 @@ elif [ -n "$window" ]; then
 fi
 kill "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=""
+
+# ---- 18. The mouse ------------------------------------------------------------------------------
+# DOSBox takes the host's mouse at a click in its window (its release reaches the program, the
+# press does not); then right and down, the left button, left, the right button, Escape. DOSBox's
+# driver counts the motion with its own sensitivity, so the report is held to the directions the
+# mouse went, not to the pixel: the left press right of and below the middle (160,100) where the
+# mouse starts, its release where it was pressed, the right press left of it on the same row.
+if [ "$form" = COM ]; then
+  start_xvfb
+  dir=$(prepare mouse MOUSE)
+  start_dosbox "$dir" "$display"
+  window=$(dosbox_window)
+  if [ -z "$window" ]; then
+    fail "mouse: no DOSBox window"
+  else
+    sleep 2  # the program running, its routine given to the driver
+    m() { DISPLAY=$display xdotool "$@" 2>/dev/null || true; sleep 0.5; }
+    m mousemove --window "$window" 320 200 click 1
+    m mousemove_relative -- 40 20
+    m click 1
+    m mousemove_relative -- -80 0
+    m click 3
+    send_key "$window" Escape
+    if wait_dosbox 30; then
+      out=$(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null || true)
+      presses=$(grep -E '^(pressed|released) ' <<<"$out" | sed '1{/^released left at 160,100$/d}' | tr '\n' ';' || true)
+      if [[ $out =~ ^mouse:\ [23]\ buttons,\ at\ 160,100 ]] &&
+        [[ $presses =~ ^pressed\ left\ at\ ([0-9]+),([0-9]+)\;released\ left\ at\ ([0-9]+),([0-9]+)\;pressed\ right\ at\ ([0-9]+),([0-9]+)\;released\ right\ at\ [0-9]+,[0-9]+\;$ ]] &&
+        [ "${BASH_REMATCH[1]}" -gt 160 ] && [ "${BASH_REMATCH[1]}" -lt 320 ] && [ "${BASH_REMATCH[2]}" -gt 100 ] && [ "${BASH_REMATCH[2]}" -lt 200 ] &&
+        [ "${BASH_REMATCH[3]},${BASH_REMATCH[4]}" = "${BASH_REMATCH[1]},${BASH_REMATCH[2]}" ] &&
+        [ "${BASH_REMATCH[5]}" -lt "${BASH_REMATCH[1]}" ] && [ "${BASH_REMATCH[6]}" = "${BASH_REMATCH[2]}" ] &&
+        [[ $out =~ after\ ([0-9]+)\ motions ]] && [ "${BASH_REMATCH[1]}" -ge 2 ]; then
+        pass "mouse: DOSBox's driver reached the library: $(tr '\n' ';' <<<"$out")"
+      else
+        fail "mouse: $(tr '\n' ';' <<<"$out")"
+      fi
+      check_vectors "$dir" "mouse"
+      check_exit_zero "$dir" "mouse"
+    else
+      fail "mouse: Escape did not end the program within 30 s"
+    fi
+  fi
+  kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+fi
 
 finish_session
