@@ -141,30 +141,130 @@ done
 # A program that ignores keys, so that the first signal cannot end it: a second one within the
 # interval (as a script sends when the first did not seem to land) must not end it either; one
 # 0.6 s after the notice ends it at once, its half-written GIF removed.
-for gap in 0 0.05 0.3; do
-  dir=$work/twice-$gap
+# The interval runs on the runner's clock from its handler for the first signal, and a loaded
+# host may hold either signal back: a run that ended at once is a fault only when it ended less
+# than the interval after the first signal was sent (so certainly less after its notice);
+# otherwise the host made the two signals two requests, and the round is run again.
+
+# The wall clock in microseconds, in $REPLY, without starting a process.
+now_us() {
+  local t=${EPOCHREALTIME/[.,]/}
+  REPLY=$((10#$t))
+}
+
+# The fields of /proc/PID/status in the array `proc` (empty once the process is gone).
+declare -A proc
+read_status() {  # pid
+  local key value
+  proc=()
+  while read -r key value; do proc[${key%:}]=$value; done 2>/dev/null <"/proc/$1/status"
+}
+
+# Whether `pid` is still running (a zombie has ended: it only waits to be reaped).
+running() {  # pid
+  read_status "$1"
+  [ -n "${proc[State]:-}" ] && [ "${proc[State]:0:1}" != Z ]
+}
+
+# Waits until `pid` is the runner (its exec done) with its own handler for SIGTERM in (bit 14
+# of SigCgt). The program file first: until the exec the mask is the shell's, and the shell's
+# forked child starts with this script's handlers, SIGTERM's among them.
+wait_handlers() {  # pid program
+  local i
+  for ((i = 0; i < 1500; i++)); do
+    if [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$2" ]; then
+      read_status "$1"
+      [ -n "${proc[SigCgt]:-}" ] && (((0x${proc[SigCgt]} & 0x4000) != 0)) && return 0
+    fi
+    running "$1" || return 1
+    sleep 0.01
+  done
+  return 1
+}
+
+# Waits until no SIGTERM is pending for `pid` any more: a handler has taken it, or the process
+# has ended.
+wait_taken() {  # pid
+  local i
+  for ((i = 0; i < 1000; i++)); do
+    running "$1" || return 0
+    ((((0x${proc[ShdPnd]:-0} | 0x${proc[SigPnd]:-0}) & 0x4000) == 0)) && return 0
+    sleep 0.01
+  done
+  return 1
+}
+
+if [ -z "${EPOCHREALTIME:-}" ]; then
+  echo "SKIPPED: twice within the interval: this shell has no EPOCHREALTIME (bash 5)"
+  twice_gaps=()
+else
+  twice_gaps=(0 0.05 0.3)
+fi
+
+# One round of two signals `gap` seconds apart, then a third; 0 when judged, 2 when the host
+# held the signals back too long to judge.
+twice_round() {  # gap attempt
+  local gap=$1 dir=$work/twice-$1-$2 pid first taken ended="" status i
   mkdir -p "$dir"
   (cd "$dir" && exec "$ignores_keys" --headless --gif run.gif >stdout 2>stderr) &
   pid=$!
-  # The runner's own handlers in (SIGTERM caught: bit 14 of SigCgt), then the first signal.
-  for ((i = 0; i < 400; i++)); do
-    mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)
-    [ -n "$mask" ] && [ "$(readlink "/proc/$pid/exe")" = "$ignores_keys" ] && [ $((0x$mask & 0x4000)) != 0 ] && break
-    sleep 0.01
-  done
+  if ! wait_handlers "$pid" "$ignores_keys"; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    fail "twice $gap s apart: the runner never had its handler for SIGTERM in: $(tr '\n' '|' < "$dir/stderr")"
+    return 0
+  fi
+  now_us; first=$REPLY
   kill -TERM "$pid"
   sleep "$gap"
-  kill -TERM "$pid"
-  sleep 0.1
-  cases=$((cases + 1))
-  if ! kill -0 "$pid" 2>/dev/null; then
-    wait "$pid"
-    fail "twice $gap s apart: ended (status $?): $(tr '\n' '|' < "$dir/stderr")"
-    continue
+  kill -TERM "$pid" 2>/dev/null
+  if ! wait_taken "$pid"; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    fail "twice $gap s apart: a SIGTERM still pending 10 s after it was sent"
+    return 0
   fi
-  [ "$(grep -c interrupted "$dir/stderr")" = 1 ] || fail "twice $gap s apart: not one notice: $(tr '\n' '|' < "$dir/stderr")"
-  echo "ok   twice $gap s apart: one notice, still running"
-  sleep $(awk -v g="$gap" 'BEGIN { print 0.6 - g - 0.1 }')
+  now_us; taken=$REPLY
+  # An end at once follows the handler within moments.
+  for ((i = 0; i < 10; i++)); do
+    if grep -q "ending at once" "$dir/stderr" || ! running "$pid"; then
+      now_us; ended=$REPLY
+      break
+    fi
+    sleep 0.01
+  done
+  if [ -n "$ended" ]; then
+    wait "$pid"
+    status=$?
+    if ((ended - first >= 500000)); then
+      echo "note twice $gap s apart: the host held the signals back (ended $(((ended - first) / 1000)) ms after the first): again"
+      return 2
+    fi
+    cases=$((cases + 1))
+    fail "twice $gap s apart: ended (status $status) $(((ended - first) / 1000)) ms after the first signal: $(tr '\n' '|' < "$dir/stderr")"
+    return 0
+  fi
+  for ((i = 0; i < 1000; i++)); do
+    grep -q interrupted "$dir/stderr" && break
+    sleep 0.01
+  done
+  cases=$((cases + 1))
+  if [ "$(grep -c interrupted "$dir/stderr")" = 1 ]; then
+    echo "ok   twice $gap s apart: one notice, still running"
+  else
+    fail "twice $gap s apart: not one notice: $(tr '\n' '|' < "$dir/stderr")"
+  fi
+  # The third 0.6 s after the first, and 0.55 s at least after the second was taken (by then
+  # the handler for the first had returned, the time of its notice set).
+  local at=$((first + 600000))
+  ((taken + 550000 > at)) && at=$((taken + 550000))
+  now_us
+  ((at > REPLY)) && sleep "$(((at - REPLY) / 1000000)).$(printf '%06d' $(((at - REPLY) % 1000000)))"
+  if grep -q "ending at once" "$dir/stderr"; then
+    wait "$pid"
+    echo "note twice $gap s apart: the second signal ended the run once the host let it through: again"
+    return 2
+  fi
   kill -TERM "$pid"
   wait_end "$pid" 10 || fail "twice $gap s apart: still running 10 s after a signal 0.6 s after the first"
   wait "$pid"
@@ -175,6 +275,15 @@ for gap in 0 0.05 0.3; do
   else
     fail "a signal 0.6 s after the first: status $status, $(ls "$dir" | tr '\n' ' ')| $(tr '\n' '|' < "$dir/stderr")"
   fi
+  return 0
+}
+
+for gap in "${twice_gaps[@]}"; do
+  judged=0
+  for attempt in 1 2 3 4 5; do
+    twice_round "$gap" "$attempt" && { judged=1; break; }
+  done
+  [ "$judged" = 1 ] || fail "twice $gap s apart: the host held the signals back in each of five rounds"
 done
 
 echo "runner_signals: $cases cases, $failures failed"
