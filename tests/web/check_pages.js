@@ -608,6 +608,49 @@ async function checkSound(browser, dir) {
   return problems.map((p) => `tune: ${p}`);
 }
 
+// The mouse in the page: the pointer over the canvas is the virtual PC's mouse. A click, the
+// pointer moved right and down by a known number of the canvas's CSS pixels, a right click,
+// Escape: MOUSE.COM's report has the left press and release at one place and the right press
+// as far right and down of it as that motion is in the mode's pixels (the canvas holds 320 x 200
+// of them; one CSS pixel of motion is 320 / width across and 200 / height down).
+async function checkMouse(browser, dir) {
+  const page = await openPage(browser, dir, 'mouse');
+  await sleep(300);
+  const box = await evaluate(page, `(() => { const r = document.getElementById('screen').getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height }; })()`);
+  const cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+  const dx = box.width / 4, dy = box.height / 5;  // 80 and 40 of the mode's pixels
+  await page.mouse.move(cx, cy);
+  await sleep(200);
+  await page.mouse.down();
+  await sleep(100);
+  await page.mouse.up();
+  await sleep(200);
+  await page.mouse.move(cx + dx, cy + dy, { steps: 5 });
+  await sleep(200);
+  await page.mouse.down({ button: 'right' });
+  await sleep(100);
+  await page.mouse.up({ button: 'right' });
+  await sleep(300);
+  await page.keyboard.press('Escape');
+  const end = await waitForEnd(page, 15000);
+  const output = await evaluate(page, "document.getElementById('output').value");
+  const problems = [];
+  if (!end.ended || end.exitStatus !== 0) problems.push(`did not end with status 0: ${JSON.stringify(end)}`);
+  const m = /^mouse: 3 buttons, at 160,100\npressed left at (\d+),(\d+)\nreleased left at \1,\2\npressed right at (\d+),(\d+)\nreleased right at \3,\4\nended at \3,\4 after (\d+) motions\n$/.exec(output);
+  if (!m) {
+    problems.push(`the text area holds ${JSON.stringify(output)}, not a left click then a right click`);
+  } else {
+    const moved = [m[3] - m[1], m[4] - m[2]];
+    if (Math.abs(moved[0] - 80) > 1 || Math.abs(moved[1] - 40) > 1) problems.push(`the pointer moved ${moved.join(', ')} of the mode's pixels, not 80, 40: ${JSON.stringify(output)}`);
+  }
+  if (!(end.pointerMoves >= 1)) problems.push(`${end.pointerMoves} pointer motions were passed on`);
+  if (problems.length && page.said.length) problems.push('the page said:\n    ' + page.said.join('\n    '));
+  console.log(`mouse: ${problems.length ? 'FAILED' : 'ok'} (${JSON.stringify(output)})`);
+  await page.close().catch(() => {});
+  return problems.map((p) => `mouse: ${p}`);
+}
+
 async function main() {
   const args = process.argv.slice(2);
   let screenshot = null;
@@ -652,6 +695,7 @@ async function main() {
       problems = problems.concat(await checkExit(browser, testDir));
       problems = problems.concat(await checkDrive(browser, testDir));
       problems = problems.concat(await checkSound(browser, testDir));
+      problems = problems.concat(await checkMouse(browser, testDir));
     }
   } finally {
     await browser.close();
