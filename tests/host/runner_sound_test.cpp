@@ -173,9 +173,13 @@ TEST(RunnerSound, TheWindowPlaysTheSpeakerOnTheSoundDevice) {
   std::vector<int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   // A host busy with other work may leave the device a moment without samples (it plays silence
-  // then): a tone cut in two by such a gap is one tone.
+  // then): a tone cut in two by such a gap is one tone. Where the 10 ms stretches fall on the
+  // notes depends on when the device started; one that straddles a note's end holds the cone's
+  // decay there more than the note, and may count as a piece of its own: the tune's notes last
+  // 150 ms and more, so a piece shorter than 30 ms is such an edge, not a note.
   std::vector<Tone> got;
   for (const Tone& t : tones_of(samples, 44100)) {
+    if (t.length < 0.03) continue;
     if (!got.empty() && std::abs(got.back().hz - t.hz) < 0.02 * t.hz && t.start - (got.back().start + got.back().length) < 0.05)
       got.back().length = t.start + t.length - got.back().start;
     else
