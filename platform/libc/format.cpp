@@ -77,8 +77,11 @@ enum class Length { kInt, kChar, kShort, kLong, kLongLong, kLongDouble };
 
 void format(Sink& out, const char* format, va_list args) {
   for (const char* p = format; *p != 0; ++p) {
-    if (*p != '%') {
-      out.put(*p);
+    if (*p != '%') {  // the text up to the next conversion in one step
+      const char* q = p + 1;
+      while (*q != 0 && *q != '%') ++q;
+      out.write(p, static_cast<size_t>(q - p));
+      p = q - 1;
       continue;
     }
     const char* start = p++;

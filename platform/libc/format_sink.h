@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <string.h>
 
 namespace dos_format {
 
@@ -28,6 +29,18 @@ struct Sink {
   void flush() {
     if (emit && pending != 0) emit(context, buffer, pending);
     pending = 0;
+  }
+  // n characters of text, as n puts; into a buffer, what fits in one copy.
+  void write(const char* text, size_t n) {
+    if (emit) {
+      for (size_t i = 0; i < n; ++i) put(text[i]);
+      return;
+    }
+    if (size != 0 && length < size - 1) {
+      const size_t room = size - 1 - length;
+      memcpy(buffer + length, text, n < room ? n : room);
+    }
+    length += n;
   }
   void repeat(char c, int n) {
     for (; n > 0; --n) put(c);
