@@ -118,13 +118,6 @@ class CircleWalk {
 inline uint8_t span_left_end(uint8_t planes) { return static_cast<uint8_t>(~(planes - 0x11)); }
 inline uint8_t span_right_end(uint8_t planes) { return static_cast<uint8_t>(planes + planes - 0x11); }
 
-// n whole bytes from start, all planes: 16-bit stores of the colour in both bytes, then one byte.
-inline void fill_run(uint16_t start, uint16_t n, uint8_t c) {
-  const uint16_t words = static_cast<uint16_t>(n >> 1);
-  if (words != 0) hw_video_fill16(start, static_cast<uint16_t>(c << 8 | c), words);
-  if (n & 1) hw_video_write8(static_cast<uint16_t>(start + n - 1), c);
-}
-
 // Two spans of one iteration, from the left pair's points to the right pair's, both ends
 // included: first row from left.first to right.first, second row likewise. The run length is
 // taken from the second row; both rows share their columns.
@@ -144,9 +137,9 @@ inline void fill_spans(const PointPair& left, const PointPair& right, uint8_t c)
   hw_video_write8(left.first, c);
   hw_video_write8(left.second, c);
   hw_out8(kSequencerData, 0xFF);
+  // The whole bytes between, second row first: 16-bit stores of the colour, then an odd byte.
   const uint16_t n = static_cast<uint16_t>(right.second - left.second - 1);
-  fill_run(static_cast<uint16_t>(left.second + 1), n, c);
-  fill_run(static_cast<uint16_t>(left.first + 1), n, c);
+  hw_video_fill_rows8(static_cast<uint16_t>(left.second + 1), c, n, 2, static_cast<uint16_t>(left.first - left.second));
 }
 
 // The two points of a pair: one Map Mask write, two stores.

@@ -50,6 +50,18 @@ void hw_video_read_rows16(uint8_t* dst, uint16_t offset, uint16_t nwords, uint16
 // backward); the same stores, in the same order, as one masked8 call per row.
 void hw_video_write_masked_rows8(uint16_t offset, const uint8_t* src, uint16_t n, uint16_t rows, uint16_t stride,
                                  uint16_t line_stride, bool backward);
+// Rows of n bytes of value, the first at offset and each further one line_stride bytes on in the
+// window (wrapping at 64 KB): per row n / 2 word stores from its first byte (when there are
+// any) and, for an odd n, a byte store at its last; the same stores, in the same order, as one
+// hw_video_fill16 and one hw_video_write8 per row.
+void hw_video_fill_rows8(uint16_t offset, uint8_t value, uint16_t n, uint16_t rows, uint16_t line_stride);
+// The rows of an 8-dot glyph: n row bytes from ordinary memory, the first at offset and each
+// further one line_stride bytes on in the window (wrapping at 64 KB). A row byte that is 0 is
+// skipped; any other is turned by translation (256 entries) when it is not null, shifted left by
+// shift (0 to 3) and spans three columns: each column with a dot set gets its Map Mask word
+// (3C4h, index 2) and one store of colour. Those port writes and stores, in that order.
+void hw_video_write_glyph_rows(uint16_t offset, const uint8_t* rows, uint8_t n, uint16_t line_stride, uint8_t shift,
+                               uint8_t colour, const uint8_t* translation);
 
 // --- Processor -----------------------------------------------------------------------------------
 void hw_disable_interrupts(void);                                      // mask maskable interrupts (CLI)

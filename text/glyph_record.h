@@ -16,3 +16,7 @@ inline const uint8_t* glyph_record(uint16_t ch) {
   uint8_t code = static_cast<uint8_t>(ch - font_state.first_char);
   return font_state.font_data + static_cast<uint16_t>(static_cast<uint32_t>(code) * glyph_record_size());
 }
+
+// A line of text from x on, a glyph after another as mx_put_char draws each, with the font's
+// state read once: what the formatted output draws once its text is formatted.
+void put_text(const char* text, uint16_t x, uint16_t y, uint16_t page, uint8_t colour);

@@ -2,6 +2,7 @@
 #include <stdio.h>
 
 #include "draw/draw.h"
+#include "text/glyph_record.h"
 #include "text/text.h"
 
 namespace {
@@ -21,10 +22,7 @@ void mx_printf(uint16_t x, uint16_t y, uint16_t page, uint16_t colour, const cha
   va_start(args, format);
   bool ok = format_line(buffer, format, args);
   va_end(args);
-  if (!ok) return;
-  for (const char* p = buffer; *p != 0; ++p) {
-    x = static_cast<uint16_t>(x + mx_put_char(static_cast<uint8_t>(*p), x, y, page, colour));
-  }
+  if (ok) put_text(buffer, x, y, page, static_cast<uint8_t>(colour));
 }
 
 void mx_bg_printf(uint16_t x, uint16_t y, uint16_t page, uint16_t colour, uint16_t background, const char* format, ...) {

@@ -204,6 +204,102 @@ DOS_ALWAYS_INLINE void hw_video_read_block16(uint8_t* dst, uint16_t offset, uint
   asm volatile("rep movsw %%fs:(%%si), %%es:(%%di)" : "+D"(dst), "+S"(offset), "+c"(nwords) : : "memory");
 }
 
+// Rows of a fill with ES pointed at display memory once: per row the words with REP STOSW and
+// the odd byte with STOSB. A row that would pass FFFFh goes as REP STOSB instead, which wraps
+// at 64 KB as the segment does and stores the same bytes (a word at FFFFh would fault).
+DOS_ALWAYS_INLINE void hw_video_fill_rows8(uint16_t offset, uint8_t value, uint16_t n, uint16_t rows,
+                                           uint16_t line_stride) {
+  if (rows == 0) return;  // the loop counts down from rows
+  const uint16_t skip = static_cast<uint16_t>(line_stride - n);
+  asm volatile(
+      "movw %%fs, %%cx\n\t"  // not pushed: the operands may be on the stack
+      "movw %%cx, %%es\n"
+      "1:\n\t"
+      "movw %%di, %%cx\n\t"
+      "addw %[n], %%cx\n\t"
+      "jc 3f\n\t"
+      "movw %[n], %%cx\n\t"
+      "shrw $1, %%cx\n\t"
+      "rep stosw %%ax, %%es:(%%di)\n\t"
+      "jnc 2f\n\t"
+      "stosb %%al, %%es:(%%di)\n\t"
+      "jmp 2f\n"
+      "3:\n\t"
+      "movw %[n], %%cx\n\t"
+      "rep stosb %%al, %%es:(%%di)\n"
+      "2:\n\t"
+      "addw %[skip], %%di\n\t"
+      "decw %[rows]\n\t"
+      "jnz 1b\n\t"
+      "movw %%ds, %%cx\n\t"
+      "movw %%cx, %%es"
+      : "+D"(offset), [rows] "+rm"(rows)
+      : "a"(static_cast<uint16_t>(value << 8 | value)), [n] "rm"(n), [skip] "rm"(skip)
+      : "ecx", "cc", "memory");
+}
+
+// A glyph's rows: SI walks the row bytes, DI the first column of each line, CL holds the shift
+// and CH the colour, DX the sequencer's index port; BX the shifted row while its three columns
+// take their Map Mask words from AH. The translated form turns each row with XLAT first.
+#define DOS_GLYPH_COLUMNS                 \
+  "xorb %%ah, %%ah\n\t"                   \
+  "shlw %%cl, %%ax\n\t"                   \
+  "movw %%ax, %%bx\n\t"                   \
+  "movb %%bl, %%ah\n\t"                   \
+  "andb $0x0F, %%ah\n\t"                  \
+  "jz 2f\n\t"                             \
+  "movb $0x02, %%al\n\t"                  \
+  "outw %%ax, %%dx\n\t"                   \
+  "movb %%ch, %%fs:(%%di)\n"              \
+  "2:\n\t"                                \
+  "movb %%bl, %%ah\n\t"                   \
+  "shrb $4, %%ah\n\t"                     \
+  "jz 3f\n\t"                             \
+  "movb $0x02, %%al\n\t"                  \
+  "outw %%ax, %%dx\n\t"                   \
+  "movb %%ch, %%fs:1(%%di)\n"             \
+  "3:\n\t"                                \
+  "movb %%bh, %%ah\n\t"                   \
+  "testb %%ah, %%ah\n\t"                  \
+  "jz 4f\n\t"                             \
+  "movb $0x02, %%al\n\t"                  \
+  "outw %%ax, %%dx\n\t"                   \
+  "movb %%ch, %%fs:2(%%di)\n"             \
+  "4:\n\t"                                \
+  "addw %[stride], %%di\n\t"              \
+  "cmpw %[end], %%si\n\t"                 \
+  "jne 1b"
+
+DOS_ALWAYS_INLINE void hw_video_write_glyph_rows(uint16_t offset, const uint8_t* rows, uint8_t n, uint16_t line_stride,
+                                                 uint8_t shift, uint8_t colour, const uint8_t* translation) {
+  if (n == 0) return;
+  const uint16_t end = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(rows) + n);
+  const uint16_t shift_colour = static_cast<uint16_t>(colour << 8 | shift);
+  if (translation != nullptr) {
+    const uint16_t table = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(translation));
+    asm volatile(
+        "1:\n\t"
+        "lodsb (%%si), %%al\n\t"
+        "testb %%al, %%al\n\t"
+        "jz 4f\n\t"
+        "movw %[table], %%bx\n\t"
+        "xlatb\n\t" DOS_GLYPH_COLUMNS
+        : "+S"(rows), "+D"(offset)
+        : "c"(shift_colour), "d"(0x3C4), [stride] "rm"(line_stride), [end] "rm"(end), [table] "rm"(table)
+        : "eax", "ebx", "cc", "memory");
+  } else {
+    asm volatile(
+        "1:\n\t"
+        "lodsb (%%si), %%al\n\t"
+        "testb %%al, %%al\n\t"
+        "jz 4f\n\t" DOS_GLYPH_COLUMNS
+        : "+S"(rows), "+D"(offset)
+        : "c"(shift_colour), "d"(0x3C4), [stride] "rm"(line_stride), [end] "rm"(end)
+        : "eax", "ebx", "cc", "memory");
+  }
+}
+#undef DOS_GLYPH_COLUMNS
+
 // ---- Processor ------------------------------------------------------------------------------
 
 // The mailbox shared with the retrace interrupt is read and written between these: they are

@@ -22,6 +22,8 @@ __attribute__((used)) static const hw_isr kOutOfLine[] = {
     reinterpret_cast<hw_isr>(&hw_video_write_masked8),
     reinterpret_cast<hw_isr>(&hw_video_read_block8),
     reinterpret_cast<hw_isr>(&hw_video_read_block16),
+    reinterpret_cast<hw_isr>(&hw_video_fill_rows8),
+    reinterpret_cast<hw_isr>(&hw_video_write_glyph_rows),
     reinterpret_cast<hw_isr>(&hw_disable_interrupts),
     reinterpret_cast<hw_isr>(&hw_enable_interrupts),
 };

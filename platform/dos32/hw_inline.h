@@ -159,6 +159,105 @@ DOS32_ALWAYS_INLINE void hw_video_read_block16(uint8_t* dst, uint16_t offset, ui
   asm volatile("rep movsw" : "+D"(dst), "+S"(s), "+c"(count) : : "memory");
 }
 
+// Rows of a fill: the words and the odd byte of each, display memory's copies taking a row
+// that passes either end of the window.
+DOS32_ALWAYS_INLINE void hw_video_fill_rows8(uint16_t offset, uint8_t value, uint16_t n, uint16_t rows,
+                                             uint16_t line_stride) {
+  const uint32_t fill = static_cast<uint32_t>(value << 8 | value);
+  for (; rows != 0; --rows, offset = static_cast<uint16_t>(offset + line_stride)) {
+    uint8_t* d = dos32_video(offset);
+    uint32_t count = n;
+    asm volatile(
+        "shrl $1, %%ecx\n\t"
+        "rep stosw\n\t"
+        "jnc 1f\n\t"
+        "stosb\n"
+        "1:"
+        : "+D"(d), "+c"(count)
+        : "a"(fill)
+        : "cc", "memory");
+  }
+}
+
+// A glyph's rows: ESI walks the row bytes, EDI the first column of each line, CL holds the
+// shift and CH the colour, DX the sequencer's index port; BX the shifted row while its three
+// columns take their Map Mask words from AH. The translated form turns each row with XLAT
+// first. Rows that would reach past the window's copies go a store at a time.
+#define DOS32_GLYPH_COLUMNS               \
+  "xorb %%ah, %%ah\n\t"                   \
+  "shlw %%cl, %%ax\n\t"                   \
+  "movw %%ax, %%bx\n\t"                   \
+  "movb %%bl, %%ah\n\t"                   \
+  "andb $0x0F, %%ah\n\t"                  \
+  "jz 2f\n\t"                             \
+  "movb $0x02, %%al\n\t"                  \
+  "outw %%ax, %%dx\n\t"                   \
+  "movb %%ch, (%%edi)\n"                  \
+  "2:\n\t"                                \
+  "movb %%bl, %%ah\n\t"                   \
+  "shrb $4, %%ah\n\t"                     \
+  "jz 3f\n\t"                             \
+  "movb $0x02, %%al\n\t"                  \
+  "outw %%ax, %%dx\n\t"                   \
+  "movb %%ch, 1(%%edi)\n"                 \
+  "3:\n\t"                                \
+  "movb %%bh, %%ah\n\t"                   \
+  "testb %%ah, %%ah\n\t"                  \
+  "jz 4f\n\t"                             \
+  "movb $0x02, %%al\n\t"                  \
+  "outw %%ax, %%dx\n\t"                   \
+  "movb %%ch, 2(%%edi)\n"                 \
+  "4:\n\t"                                \
+  "addl %[stride], %%edi\n\t"             \
+  "cmpl %[end], %%esi\n\t"                \
+  "jne 1b"
+
+DOS32_ALWAYS_INLINE void hw_video_write_glyph_rows(uint16_t offset, const uint8_t* rows, uint8_t n, uint16_t line_stride,
+                                                   uint8_t shift, uint8_t colour, const uint8_t* translation) {
+  if (n == 0) return;
+  if (static_cast<uint32_t>(offset) + static_cast<uint32_t>(n - 1) * line_stride + 3 > 0x20000u) {
+    for (; n != 0; --n, ++rows, offset = static_cast<uint16_t>(offset + line_stride)) {
+      uint8_t g = *rows;
+      if (g == 0) continue;
+      if (translation != nullptr) g = translation[g];
+      const uint16_t v = static_cast<uint16_t>(g << shift);
+      for (uint8_t k = 0; k < 3; ++k) {
+        const uint8_t mask = static_cast<uint8_t>(v >> (4 * k) & 0x0F);
+        if (mask == 0) continue;
+        hw_out16(0x3C4, static_cast<uint16_t>(mask << 8 | 0x02));
+        hw_video_write8(static_cast<uint16_t>(offset + k), colour);
+      }
+    }
+    return;
+  }
+  uint8_t* d = dos32_video(offset);
+  const uint8_t* const end = rows + n;
+  const uint32_t stride = line_stride;
+  const uint32_t shift_colour = static_cast<uint32_t>(colour << 8 | shift);
+  if (translation != nullptr) {
+    asm volatile(
+        "1:\n\t"
+        "lodsb\n\t"
+        "testb %%al, %%al\n\t"
+        "jz 4f\n\t"
+        "movl %[table], %%ebx\n\t"
+        "xlatb\n\t" DOS32_GLYPH_COLUMNS
+        : "+S"(rows), "+D"(d)
+        : "c"(shift_colour), "d"(0x3C4), [stride] "rm"(stride), [end] "rm"(end), [table] "rm"(translation)
+        : "eax", "ebx", "cc", "memory");
+  } else {
+    asm volatile(
+        "1:\n\t"
+        "lodsb\n\t"
+        "testb %%al, %%al\n\t"
+        "jz 4f\n\t" DOS32_GLYPH_COLUMNS
+        : "+S"(rows), "+D"(d)
+        : "c"(shift_colour), "d"(0x3C4), [stride] "rm"(stride), [end] "rm"(end)
+        : "eax", "ebx", "cc", "memory");
+  }
+}
+#undef DOS32_GLYPH_COLUMNS
+
 // ---- Processor ------------------------------------------------------------------------------
 
 DOS32_ALWAYS_INLINE void hw_disable_interrupts(void) { asm volatile("cli" : : : "memory"); }

@@ -2,6 +2,7 @@
 // end acts at its end (front_end.h), never inside it.
 #include "platform/hw.h"
 
+#include "platform/ports.h"
 #include "platform/sim/machine_hot_paths.h"
 
 using sim::machine;
@@ -120,6 +121,30 @@ void hw_video_write_masked_rows8(uint16_t offset, const uint8_t* src, uint16_t n
   if (rows == 1) {
     machine().video_write_masked8(offset, src, n, backward);
     ended();
+  }
+}
+// Each row's word run and odd byte operations of their own, as the library's loop of them was.
+void hw_video_fill_rows8(uint16_t offset, uint8_t value, uint16_t n, uint16_t rows, uint16_t line_stride) {
+  const uint16_t words = static_cast<uint16_t>(n >> 1);
+  for (; rows != 0; --rows, offset = static_cast<uint16_t>(offset + line_stride)) {
+    if (words != 0) hw_video_fill16(offset, static_cast<uint16_t>(value << 8 | value), words);
+    if (n & 1) hw_video_write8(static_cast<uint16_t>(offset + n - 1), value);
+  }
+}
+// Each Map Mask word and each store an operation of its own, as the library's loop of them was.
+void hw_video_write_glyph_rows(uint16_t offset, const uint8_t* rows, uint8_t n, uint16_t line_stride, uint8_t shift,
+                               uint8_t colour, const uint8_t* translation) {
+  for (; n != 0; --n, ++rows, offset = static_cast<uint16_t>(offset + line_stride)) {
+    uint8_t g = *rows;
+    if (g == 0) continue;
+    if (translation != nullptr) g = translation[g];
+    const uint16_t v = static_cast<uint16_t>(g << shift);  // at most 11 bits
+    for (uint8_t k = 0; k < 3; ++k) {
+      const uint8_t mask = static_cast<uint8_t>(v >> (4 * k) & 0x0F);
+      if (mask == 0) continue;
+      hw_out16(kSequencerIndex, index_data(kSeqMapMask, mask));
+      hw_video_write8(static_cast<uint16_t>(offset + k), colour);
+    }
   }
 }
 
