@@ -30,7 +30,8 @@ info() { echo "      $1"; }
 # A run folder: the programs, a dosbox.conf whose autoexec records the vectors, runs the command
 # line into OUT.TXT, records the exit code and leaves DOSBox. DOSBox's XMS and EMS (its [dos]
 # section) as given, else as MX_DOSBOX_XMS and MX_DOSBOX_EMS say, each true by default; the
-# speaker on (DOSBox's mixer at 44,100 Hz) when MX_DOSBOX_SOUND is 1.
+# speaker on (DOSBox's mixer at 44,100 Hz) when MX_DOSBOX_SOUND is 1; cycles_per_ms (if it is
+# set) the fixed cycles a millisecond, else 30,000.
 prepare() {  # name command-line [xms [ems]]
   local dir=$work/$1 nosound=true pcspeaker=false
   [ "${MX_DOSBOX_SOUND:-}" = 1 ] && nosound=false && pcspeaker=true
@@ -48,7 +49,7 @@ memsize=16
 captures=$dir/captures
 [cpu]
 core=normal
-cycles=fixed 30000
+cycles=fixed ${cycles_per_ms:-30000}
 [dos]
 xms=${3:-${MX_DOSBOX_XMS:-true}}
 ems=${4:-${MX_DOSBOX_EMS:-true}}

@@ -541,83 +541,90 @@ fi
 
 # ---- 14. The benchmark ------------------------------------------------------------------------
 # With a fixed number of cycles per millisecond DOSBox's interval timer counts instructions (and
-# the cycles it charges a port access), so each ratio is one of instruction counts. The limits
-# are what this build reaches with a margin of about 3% for the emulator's retrace timing, which
-# the palette load waits on: a routine that has slowed down shows. In thousandths. The compiled
-# sprite is held beside the masked put of the same sprite instead: it must stay well below it.
+# the cycles it charges a port access), so each ratio is one of instruction counts. Each limit is
+# the larger of what this build reaches at the two rates below with a margin of about 3% for the
+# emulator's retrace timing, which the palette load waits on: a routine that has slowed down
+# shows. In thousandths. The compiled sprite is held beside the masked put of the same sprite
+# instead: it must stay well below it.
 declare -A ratio_limit=(
-  ["fill 320 x 200"]=1090
-  ["fill 32 x 32"]=1150
-  ["pattern 320 x 200"]=1120
-  ["copy 318 x 200"]=1160
+  ["fill 320 x 200"]=1100
+  ["fill 32 x 32"]=1195
+  ["pattern 320 x 200"]=1140
+  ["copy 318 x 200"]=1180
   ["shift 304 x 100"]=1190
   ["get bitmap 32 x 32"]=1040
   ["get bitmap 256 x 32"]=1040
-  ["put bitmap 256 x 32"]=1040
+  ["put bitmap 256 x 32"]=1045
   ["put bitmap 32 x 32"]=1070
-  ["masked put 32 x 32"]=1220
-  ["masked put, clipped"]=1230
-  ["masked put, mirrored"]=1130
-  ["circle d = 120"]=1100
-  ["filled circle d = 120"]=1330
-  ["printf, 38 characters"]=1340
-  ["put_char, 38 characters"]=1280
-  ["palette, 60 colours"]=1080
+  ["masked put 32 x 32"]=1050
+  ["masked put, clipped"]=1095
+  ["masked put, mirrored"]=1040
+  ["circle d = 120"]=1120
+  ["filled circle d = 120"]=1275
+  ["printf, 38 characters"]=1090
+  ["put_char, 38 characters"]=1190
+  ["palette, 60 colours"]=1130
   ["compiled sprite 16 x 16, beside its masked put"]=510
 )
-# The 32-bit form, its routines beside 32-bit references (bench/dos/reference_loops32.S): each
-# within 1.2 of its reference but the text routines, whose per-character work is the library's
-# own (as in the tiny model); the same margin of about 3%.
+# The 32-bit form, its routines beside 32-bit references (bench/dos/reference_loops32.S), with
+# the same margin.
 if [ "$form" = EXE ]; then
   ratio_limit=(
-    ["fill 320 x 200"]=1080
-    ["fill 32 x 32"]=1130
-    ["pattern 320 x 200"]=1100
-    ["copy 318 x 200"]=1120
+    ["fill 320 x 200"]=1085
+    ["fill 32 x 32"]=1165
+    ["pattern 320 x 200"]=1110
+    ["copy 318 x 200"]=1135
     ["shift 304 x 100"]=1175
     ["get bitmap 32 x 32"]=1070
     ["get bitmap 256 x 32"]=1045
     ["put bitmap 256 x 32"]=1045
     ["put bitmap 32 x 32"]=1075
-    ["masked put 32 x 32"]=1155
-    ["masked put, clipped"]=1165
-    ["masked put, mirrored"]=1145
-    ["circle d = 120"]=1070
-    ["filled circle d = 120"]=1150
-    ["printf, 38 characters"]=1360
-    ["put_char, 38 characters"]=1285
-    ["palette, 60 colours"]=1070
+    ["masked put 32 x 32"]=1065
+    ["masked put, clipped"]=1110
+    ["masked put, mirrored"]=1055
+    ["circle d = 120"]=1080
+    ["filled circle d = 120"]=1120
+    ["printf, 38 characters"]=1125
+    ["put_char, 38 characters"]=1220
+    ["palette, 60 colours"]=1105
     ["compiled sprite 16 x 16, beside its masked put"]=440
   )
 fi
-dir=$(prepare bench "BENCH$x")
-start_dosbox "$dir"
-if wait_dosbox 120; then
-  reported=0
-  while IFS= read -r line; do
-    if [[ $line =~ ^(.+):\ [0-9]+\ ticks,\ reference\ [0-9]+\ ticks,\ ratio\ ([0-9]+)\.([0-9]{3})$ ]]; then
-      name=${BASH_REMATCH[1]}
-      got=$((10#${BASH_REMATCH[2]}${BASH_REMATCH[3]}))
-      limit=${ratio_limit[$name]:-}
-      if [ -z "$limit" ]; then
-        fail "benchmark: $line: no limit for \"$name\" here"
-        continue
-      fi
-      reported=$((reported + 1))
-      if [ "$got" -le "$limit" ]; then
-        pass "benchmark: $line (at most $((limit / 1000)).$(printf '%03d' $((limit % 1000))))"
+# Twice, at 20,000 and at 30,000 cycles a millisecond: a port access costs DOSBox a time, not
+# a number of instructions, so the share of the instructions around the bus work, and with it a
+# ratio, grows as the rate falls. One limit holds at both rates.
+for cycles_per_ms in 20000 30000; do
+  rate="at $cycles_per_ms cycles"
+  dir=$(prepare "bench$cycles_per_ms" "BENCH$x")
+  start_dosbox "$dir"
+  if wait_dosbox 120; then
+    reported=0
+    while IFS= read -r line; do
+      if [[ $line =~ ^(.+):\ [0-9]+\ ticks,\ reference\ [0-9]+\ ticks,\ ratio\ ([0-9]+)\.([0-9]{3})$ ]]; then
+        name=${BASH_REMATCH[1]}
+        got=$((10#${BASH_REMATCH[2]}${BASH_REMATCH[3]}))
+        limit=${ratio_limit[$name]:-}
+        if [ -z "$limit" ]; then
+          fail "benchmark $rate: $line: no limit for \"$name\" here"
+          continue
+        fi
+        reported=$((reported + 1))
+        if [ "$got" -le "$limit" ]; then
+          pass "benchmark $rate: $line (at most $((limit / 1000)).$(printf '%03d' $((limit % 1000))))"
+        else
+          fail "benchmark $rate: $line, above $((limit / 1000)).$(printf '%03d' $((limit % 1000)))"
+        fi
       else
-        fail "benchmark: $line, above $((limit / 1000)).$(printf '%03d' $((limit % 1000)))"
+        fail "benchmark $rate: $line"
       fi
-    else
-      fail "benchmark: $line"
-    fi
-  done < <(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null)
-  [ "$reported" -eq "${#ratio_limit[@]}" ] || fail "benchmark: $reported of the ${#ratio_limit[@]} routines reported"
-  check_exit_zero "$dir" "benchmark"
-else
-  fail "benchmark: DOSBox did not finish within 120 s"
-fi
+    done < <(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null)
+    [ "$reported" -eq "${#ratio_limit[@]}" ] || fail "benchmark $rate: $reported of the ${#ratio_limit[@]} routines reported"
+    check_exit_zero "$dir" "benchmark $rate"
+  else
+    fail "benchmark $rate: DOSBox did not finish within 120 s"
+  fi
+done
+unset cycles_per_ms
 
 # ---- 15. A frame of the game layer --------------------------------------------------------------
 # GAMECOST.COM times what the game example draws each frame (twelve sprites erased, saved and
