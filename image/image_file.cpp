@@ -36,6 +36,12 @@ uint16_t stream_take(ByteStream* s, uint16_t want, const uint8_t** bytes) {
   return n;
 }
 
+uint16_t stream_peek(ByteStream* s, const uint8_t** bytes) {
+  if (!stream_fill(s)) return 0;
+  *bytes = s->buffer + s->pos;
+  return static_cast<uint16_t>(s->len - s->pos);
+}
+
 bool read_exactly(FILE* file, void* into, uint32_t n) { return fread(into, 1, n, file) == n; }
 
 bool file_size(FILE* file, uint32_t* size) {

@@ -22,6 +22,10 @@ void stream_start(ByteStream* s, FILE* file, uint32_t limit);
 int stream_byte(ByteStream* s);
 // Points *bytes at up to `want` bytes that follow and returns how many (0 at the end).
 uint16_t stream_take(ByteStream* s, uint16_t want, const uint8_t** bytes);
+// Points *bytes at the bytes that follow in the buffer, reading more when it is empty, and
+// returns how many (0 at the end); none is consumed until stream_skip.
+uint16_t stream_peek(ByteStream* s, const uint8_t** bytes);
+inline void stream_skip(ByteStream* s, uint16_t n) { s->pos = static_cast<uint16_t>(s->pos + n); }
 
 // The layout the pixels go to, from mx_read_image's arguments.
 struct ImageTarget {
