@@ -194,8 +194,9 @@ void draw_column(const Line& l, int32_t ta, int32_t tb) {
   const uint16_t row = static_cast<uint16_t>(static_cast<int32_t>(l.sy) * l.bpl);
   hw_out8(kSequencerData, static_cast<uint8_t>(1u << (l.x0 & 3)));
   uint16_t dest = offset_of(l, l.x0, l.y0 + l.sy * ta);
-  for (int32_t t = ta; t <= tb; ++t) {
-    hw_video_write8(dest, l.colour);
+  const uint8_t c = l.colour;
+  for (uint16_t n = static_cast<uint16_t>(tb - ta + 1); n != 0; --n) {  // at most 65,536 steps: D fits 16 bits
+    hw_video_write8(dest, c);
     dest = static_cast<uint16_t>(dest + row);
   }
 }
@@ -259,7 +260,11 @@ uint16_t mx_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t page, 
     if (ta > tb) return 1;
   }
 
-  if (l.x_major && 4 * ady <= adx)
+  if (l.minor == 0 && l.x_major) {  // a row: the one run draw_rows would find
+    MapMask mm;
+    const int32_t xa = l.x0 + l.sx * ta, xb = l.x0 + l.sx * tb;
+    write_row(l, mm, min32(xa, xb), max32(xa, xb), l.y0);
+  } else if (l.x_major && 4 * ady <= adx)
     draw_rows(l, ta, tb);
   else if (l.x_major)
     draw_planes_by_step(l, ta, tb);

@@ -157,6 +157,22 @@ RefBitmap get_blocks, wide_get_blocks, wide_put_blocks, put_blocks, masked_block
 RefText caption_text;
 RefPalette palette_load;
 RefCircle outline, disc;
+RefSpan row_line;
+RefRun column_line, diagonal_line[4];
+RefPoints scattered;
+
+// Pixels spread over the page, every plane and many lines.
+constexpr uint8_t kPoints = 64;
+int16_t points[2 * kPoints];
+void put_points(void) {
+  for (uint8_t i = 0; i < kPoints; ++i) mx_put_pixel(points[2 * i], points[2 * i + 1], kPage0, 14);
+}
+
+// The lines: a row, a column and a 45-degree line down to the right, inside the clipping
+// rectangle.
+constexpr int16_t kRowX0 = 10, kRowX1 = 300, kRowY = 60;
+constexpr int16_t kColumnX = 101, kColumnY0 = 10, kColumnY1 = 190;
+constexpr int16_t kDiagonalX = 30, kDiagonalY = 5, kDiagonalSteps = 180;
 
 constexpr int16_t kClipLeft = 2, kClipTop = 0, kClipRight = 77, kClipBottom = 199;
 
@@ -198,6 +214,19 @@ void set_up_references(void) {
                          kBytesPerLine};
   for (uint16_t i = 0; i < sizeof palette; ++i) palette[i] = static_cast<uint8_t>(i * 7 % 64);
   palette_load = RefPalette{palette, kPaletteColours, 0};
+  row_line = span_of(kRowX0, kRowY, kRowX1 + 1, kRowY + 1, kPage0);
+  row_line.colour = 3;
+  column_line = RefRun{page_offset(kPage0, kColumnX, kColumnY0), static_cast<uint16_t>(kColumnY1 - kColumnY0 + 1), kBytesPerLine,
+                       static_cast<uint8_t>(1u << (kColumnX & 3)), 4};
+  for (int16_t k = 0; k < 4; ++k)  // pixels t = k, k + 4, ... of the steps 0 .. kDiagonalSteps lie in one plane
+    diagonal_line[k] = RefRun{page_offset(kPage0, static_cast<int16_t>(kDiagonalX + k), static_cast<int16_t>(kDiagonalY + k)),
+                              static_cast<uint16_t>((kDiagonalSteps - k) / 4 + 1), 4 * kBytesPerLine + 1,
+                              static_cast<uint8_t>(1u << ((kDiagonalX + k) & 3)), 6};
+  for (uint8_t i = 0; i < kPoints; ++i) {
+    points[2 * i] = static_cast<int16_t>(8 + (i * 37) % 300);
+    points[2 * i + 1] = static_cast<int16_t>((i * 53) % 199);
+  }
+  scattered = RefPoints{points, kPoints, kPage0, kBytesPerLine, 14};
   outline = circle_start(100, 40, 120, kPage0, 12);
   disc = circle_start(100, 40, 120, kPage0, 13);
 }
@@ -237,6 +266,13 @@ const Pair pairs[] = {
      [] { ref_put_masked_mirror(&mirror_blocks); }, 16, false},
     {"circle d = 120", [] { mx_circle(100, 40, 120, 12, kPage0); }, [] { ref_circle(&outline); }, 16, false},
     {"filled circle d = 120", [] { mx_filled_circle(100, 40, 120, 13, kPage0); }, [] { ref_filled_circle(&disc); }, 4, false},
+    {"horizontal line 291", [] { mx_horizontal_line(kRowX0, kRowX1, kRowY, kPage0, 3); }, [] { ref_fill(&row_line); }, 32,
+     false},
+    {"vertical line 181", [] { mx_vertical_line(kColumnX, kColumnY0, kColumnY1, kPage0, 4); }, [] { ref_runs(&column_line, 1); },
+     8, false},
+    {"diagonal line 181", [] { mx_line(kDiagonalX, kDiagonalY, kDiagonalX + kDiagonalSteps, kDiagonalY + kDiagonalSteps, kPage0, 6); },
+     [] { ref_runs(diagonal_line, 4); }, 8, false},
+    {"put_pixel, 64 pixels", put_points, [] { ref_pixels(&scattered); }, 8, false},
     {"printf, 38 characters", [] { mx_printf(2, 120, kPage0, 20, caption); }, [] { ref_text(&caption_text); }, 8, false},
     {"put_char, 38 characters", put_caption, [] { ref_text(&caption_text); }, 8, false},
     {"palette, 60 colours", [] { mx_put_palette_raw(palette, kPaletteColours, 0); }, [] { ref_palette(&palette_load); }, 1, true},

@@ -400,6 +400,54 @@ ref_palette:
 4:      loop    3b
 9:      ref_leave
 
+# ---- Pixels and lines ------------------------------------------------------------------------
+# Per pixel: x and y loaded, the plane bit and the offset computed, its Map Mask and its store.
+        .globl  ref_pixels
+ref_pixels:
+        ref_enter
+        map_mask_port
+        movw    (%bx), %si
+        movw    4(%bx), %bp
+1:      lodsw
+        movw    %ax, %di
+        movb    %al, %cl
+        andb    $3, %cl
+        movb    $1, %al
+        shlb    %cl, %al
+        outb    %al, %dx
+        shrw    $2, %di
+        lodsw
+        imulw   8(%bx), %ax
+        addw    %ax, %di
+        addw    6(%bx), %di
+        movb    10(%bx), %al
+        movb    %al, %fs:(%di)
+        decw    %bp
+        jnz     1b
+        ref_leave
+
+# Runs of one plane: its Map Mask, then a store every step bytes.
+        .globl  ref_runs
+ref_runs:
+        ref_enter
+        map_mask_port
+        movw    24(%esp), %bp
+2:      movb    6(%bx), %al
+        outb    %al, %dx
+        movw    (%bx), %di
+        movw    2(%bx), %cx
+        movw    4(%bx), %si
+        movb    7(%bx), %al
+        jcxz    3f
+1:      movb    %al, %fs:(%di)
+        addw    %si, %di
+        decw    %cx
+        jnz     1b
+3:      addw    $8, %bx
+        decw    %bp
+        jnz     2b
+        ref_leave
+
 # ---- Circles ---------------------------------------------------------------------------------
 # The walk's state in circle_state (a RefCircle): pairs k = 0..3 of points that share a column,
 # first at circle_state + 2k, second at + 8 + 2k, the plane bits at + 16 + k.

@@ -101,7 +101,31 @@ struct RefCircle {
 };
 static_assert(offsetof(RefCircle, planes) == 16 && offsetof(RefCircle, colour) == 28, "RefCircle layout");
 
+// Pixels given by their positions: per pixel its offset (y * bytes_per_line + x / 4 + page) and
+// its plane worked out, one Map Mask write and one store.
+struct RefPoints {
+  const int16_t* points;    // 0: x, y pairs
+  uint16_t count;           // 4
+  uint16_t page;            // 6
+  uint16_t bytes_per_line;  // 8
+  uint8_t colour;           // 10
+};
+static_assert(offsetof(RefPoints, count) == 4 && offsetof(RefPoints, colour) == 10, "RefPoints layout");
+
+// Pixels of one plane a fixed step apart: a column (the step a line) or the pixels of a 45-degree
+// line in one plane (four lines and a column on). Per run one Map Mask write, then a store each.
+struct RefRun {
+  uint16_t dest;   // 0: the first pixel's offset
+  uint16_t count;  // 2
+  uint16_t step;   // 4
+  uint8_t plane;   // 6: Map Mask
+  uint8_t colour;  // 7
+};
+static_assert(offsetof(RefRun, plane) == 6 && sizeof(RefRun) == 8, "RefRun layout");
+
 extern "C" {
+void ref_pixels(const RefPoints* p);
+void ref_runs(const RefRun* runs, uint16_t n);  // n runs one after the other
 void ref_fill(const RefSpan* s);
 void ref_pattern(const RefSpan* s);
 void ref_copy(const RefCopy* c);

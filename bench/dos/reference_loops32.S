@@ -389,6 +389,54 @@ ref_palette:
         jnz     3b
 9:      ref_leave
 
+# ---- Pixels and lines ------------------------------------------------------------------------
+# Per pixel: x and y loaded, the plane bit and the offset computed, its Map Mask and its store.
+        .globl  ref_pixels
+ref_pixels:
+        ref_enter
+        map_mask_port
+        movl    (%ebx), %esi
+        movzwl  4(%ebx), %ebp
+1:      lodsw
+        movzwl  %ax, %edi
+        movb    %al, %cl
+        andb    $3, %cl
+        movb    $1, %al
+        shlb    %cl, %al
+        outb    %al, %dx
+        shrl    $2, %edi
+        lodsw
+        imulw   8(%ebx), %ax
+        addw    %ax, %di
+        addw    6(%ebx), %di
+        movb    10(%ebx), %al
+        movb    %al, VIDEO(%edi)
+        decl    %ebp
+        jnz     1b
+        ref_leave
+
+# Runs of one plane: its Map Mask, then a store every step bytes.
+        .globl  ref_runs
+ref_runs:
+        ref_enter
+        map_mask_port
+        movzwl  24(%esp), %ebp
+2:      movb    6(%ebx), %al
+        outb    %al, %dx
+        video_at %edi, (%ebx)
+        movzwl  2(%ebx), %ecx
+        movzwl  4(%ebx), %esi
+        movb    7(%ebx), %al
+        jecxz   3f
+1:      movb    %al, (%edi)
+        addl    %esi, %edi
+        decl    %ecx
+        jnz     1b
+3:      addl    $8, %ebx
+        decl    %ebp
+        jnz     2b
+        ref_leave
+
 # ---- Circles ---------------------------------------------------------------------------------
 # The walk's state in circle_state (a RefCircle): pairs k = 0..3 of points that share a column,
 # first at circle_state + 2k, second at + 8 + 2k (16-bit page offsets), the plane bits at + 16 + k.

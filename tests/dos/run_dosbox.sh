@@ -561,9 +561,13 @@ declare -A ratio_limit=(
   ["masked put, mirrored"]=1040
   ["circle d = 120"]=1120
   ["filled circle d = 120"]=1275
+  ["horizontal line 291"]=2430
+  ["vertical line 181"]=1270
+  ["diagonal line 181"]=11900
+  ["put_pixel, 64 pixels"]=1490
   ["printf, 38 characters"]=1090
   ["put_char, 38 characters"]=1190
-  ["palette, 60 colours"]=1130
+  ["palette, 60 colours"]=1125
   ["compiled sprite 16 x 16, beside its masked put"]=510
 )
 # The 32-bit form, its routines beside 32-bit references (bench/dos/reference_loops32.S), with
@@ -584,9 +588,13 @@ if [ "$form" = EXE ]; then
     ["masked put, mirrored"]=1055
     ["circle d = 120"]=1080
     ["filled circle d = 120"]=1120
-    ["printf, 38 characters"]=1125
-    ["put_char, 38 characters"]=1220
-    ["palette, 60 colours"]=1105
+    ["horizontal line 291"]=2500
+    ["vertical line 181"]=1515
+    ["diagonal line 181"]=11870
+    ["put_pixel, 64 pixels"]=1455
+    ["printf, 38 characters"]=1120
+    ["put_char, 38 characters"]=1225
+    ["palette, 60 colours"]=1100
     ["compiled sprite 16 x 16, beside its masked put"]=440
   )
 fi
