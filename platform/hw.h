@@ -79,6 +79,10 @@ bool hw_key_waiting(void);                                             // INT 21
 uint16_t hw_bios_read_key(void);                                       // INT 16h AH=00h: waits for a keystroke and takes it: scan code << 8 | character
 bool hw_bios_peek_key(uint16_t* key);                                  // INT 16h AH=01h: true, and the keystroke in *key, when one waits (it stays)
 uint8_t hw_bios_shift_state(void);                                     // INT 16h AH=02h: the shift flags (0040:0017)
+// INT 15h AH=84h, the BIOS's joystick service: function 0 puts the buttons in values[0] (AL:
+// bits 4-7 as the port has them, 0 held), function 1 the axes' counts in values[0] to [3] (AX,
+// BX: the first stick's x, y; CX, DX: the second's). 0 when the BIOS offers none (carry set).
+uint16_t hw_bios_joystick(uint16_t function, uint16_t values[4]);
 uint32_t hw_bios_timer_ticks(void);                                    // the BIOS's timer ticks since midnight (0040:006Ch), read in one access
 void hw_write_stdout(const char* text, uint16_t n);                    // INT 21h AH=40h on handle 1
 

@@ -27,6 +27,9 @@ constexpr uint8_t kSpeakerGate = 0x01;  // channel 2's GATE
 constexpr uint8_t kSpeakerData = 0x02;  // the speaker follows channel 2's OUT while set
 constexpr uint8_t kSpeakerOut = 0x20;   // a read: channel 2's OUT
 
+// --- Game port ------------------------------------------------------------------------------------
+constexpr uint16_t kGamePort = 0x201;  // a write fires the one-shots; a read: bits 0-3 the axes, 4-7 the buttons (0 held)
+
 // --- Keyboard controller --------------------------------------------------------------------------
 constexpr uint16_t kKeyboardData = 0x60;    // the controller's output buffer
 constexpr uint16_t kKeyboardStatus = 0x64;  // a read: the controller's status

@@ -385,6 +385,20 @@ void hw_mouse_set_routine(uint16_t mask, hw_mouse_routine routine) {
   dos_mouse_exit = routine != nullptr ? mouse_exit : nullptr;
 }
 
+uint16_t hw_bios_joystick(uint16_t function, uint16_t values[4]) {
+  uint32_t ax = 0x8400, bx = 0, cx = 0, dx = function;
+  uint8_t carry;
+  asm volatile("stc\n\tint $0x15\n\tsetc %4" : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "=qm"(carry) : : "memory", "cc");
+  if (carry) return 0;
+  values[0] = static_cast<uint16_t>(function == 0 ? (ax & 0xF0) : ax);
+  if (function != 0) {
+    values[1] = static_cast<uint16_t>(bx);
+    values[2] = static_cast<uint16_t>(cx);
+    values[3] = static_cast<uint16_t>(dx);
+  }
+  return 1;
+}
+
 // One 32-bit load, so that the BIOS's timer handler cannot change the count half way through it.
 uint32_t hw_bios_timer_ticks(void) {
   uint32_t ticks;

@@ -174,6 +174,21 @@ const uint8_t* hw_bios_rom_font(uint8_t selector) {
 
 // One 32-bit load through page 0's alias (page 0 itself is not mapped), so that the BIOS's timer
 // handler cannot change the count half way through it.
+uint16_t hw_bios_joystick(uint16_t function, uint16_t values[4]) {
+  RealModeRegs r{};
+  r.eax = 0x8400;
+  r.edx = function;
+  r.flags = kCarryFlag;
+  if (!dos32_real_interrupt(0x15, r)) return 0;
+  values[0] = static_cast<uint16_t>(function == 0 ? (r.eax & 0xF0) : r.eax);
+  if (function != 0) {
+    values[1] = static_cast<uint16_t>(r.ebx);
+    values[2] = static_cast<uint16_t>(r.ecx);
+    values[3] = static_cast<uint16_t>(r.edx);
+  }
+  return 1;
+}
+
 uint32_t hw_bios_timer_ticks(void) {
   return *reinterpret_cast<volatile uint32_t*>(const_cast<uint8_t*>(dos32_real_pointer(0x40, 0x6C)));
 }

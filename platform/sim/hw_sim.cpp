@@ -184,6 +184,7 @@ uint16_t hw_bios_read_key(void) { return ended(machine().bios_read_key()); }
 bool hw_bios_peek_key(uint16_t* key) { return ended(machine().bios_peek_key(key)); }
 uint8_t hw_bios_shift_state(void) { return ended(machine().bios_shift_state()); }
 uint32_t hw_bios_timer_ticks(void) { return ended(machine().bios_timer_ticks()); }
+uint16_t hw_bios_joystick(uint16_t function, uint16_t values[4]) { return ended(machine().bios_joystick(function, values)); }
 void hw_mouse(HwMouseRegisters* registers) {
   machine().mouse_call(registers);
   ended();

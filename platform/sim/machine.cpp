@@ -17,6 +17,7 @@ void Machine::reset() {
   pit_.reset();
   pic_.reset();
   speaker_.reset();
+  game_port_.reset();
   mouse_.reset();
   mouse_driver_ = MouseDriver();
   mouse_time_ = Mouse::kNoEvent;
@@ -258,6 +259,8 @@ void Machine::port_write_other(uint16_t port, uint8_t value) {
     speaker_.render_until(now_, pit_.channel(2));
     pit_.set_gate2((value & kSpeakerGate) != 0, now_);
     speaker_.write_control(value);
+  } else if (port == kGamePort) {
+    game_port_.fire(now_);
   }
 }
 
@@ -277,6 +280,7 @@ uint8_t Machine::port_read(uint16_t port) {
                                 (pit_.out2(now_) ? kSpeakerOut : 0));
   }
   if (port >= kVgaFirstPort && port <= kVgaLastPort) return vga_.read_port(port, now_);
+  if (port == kGamePort) return game_port_.read(now_);
   return 0xFF;  // nothing decodes the address
 }
 
@@ -467,6 +471,33 @@ uint32_t Machine::bios_timer_ticks() {
   uint32_t ticks = bda_.timer_ticks;
   end();
   return ticks;
+}
+
+// The BIOS's joystick service: the buttons as the port reads them, or the axes counted as the
+// BIOS counts them, one port read a count from its fire, an axis that never drops giving up
+// after 2 ms with its count then. Without a game port card: the carry flag, nothing read.
+uint16_t Machine::bios_joystick(uint16_t function, uint16_t values[4]) {
+  begin(costs_.bios_key_call);
+  uint16_t ok = game_port_.card() && function <= 1 ? 1 : 0;
+  if (ok && function == 0) {
+    now_ += costs_.port_access;
+    values[0] = game_port_.read(now_) & 0xF0;
+  } else if (ok) {
+    now_ += costs_.port_access;
+    game_port_.fire(now_);
+    const uint16_t limit = static_cast<uint16_t>(2 * kPicosPerSecond / 1000 / costs_.port_access);
+    uint8_t pending = 0x0F;
+    for (uint16_t i = 0; i < 4; ++i) values[i] = limit;
+    for (uint16_t n = 1; pending != 0 && n <= limit; ++n) {
+      now_ += costs_.port_access;
+      const uint8_t dropped = static_cast<uint8_t>(pending & ~game_port_.read(now_));
+      for (int i = 0; i < 4; ++i)
+        if (dropped & (1u << i)) values[i] = n;
+      pending = static_cast<uint8_t>(pending & ~dropped);
+    }
+  }
+  end();
+  return ok;
 }
 
 void Machine::write_stdout(const char* text, uint16_t n) {

@@ -15,6 +15,7 @@
 #include "platform/sim/cost_table.h"
 #include "platform/sim/dos_drive.h"
 #include "platform/sim/front_end.h"
+#include "platform/sim/game_port.h"
 #include "platform/sim/keyboard.h"
 #include "platform/sim/keyboard_controller.h"
 #include "platform/sim/pic.h"
@@ -104,6 +105,7 @@ class Machine {
   void mouse_call(HwMouseRegisters* r);
   void mouse_set_routine(uint16_t mask, hw_mouse_routine routine);
   uint32_t bios_timer_ticks();
+  uint16_t bios_joystick(uint16_t function, uint16_t values[4]);
   void write_stdout(const char* text, uint16_t n);
 
   // ---- The front end ---------------------------------------------------------------------------
@@ -126,6 +128,7 @@ class Machine {
   Pit& pit() { return pit_; }
   Pic& pic() { return pic_; }
   Speaker& speaker() { return speaker_; }
+  GamePort& game_port() { return game_port_; }
   Mouse& mouse() { return mouse_; }
   MouseDriver& mouse_driver() { return mouse_driver_; }  // INT 33h's state
   // The mouse moving (mickeys), brought to a place of the driver's, or a button (Mouse::kLeft,
@@ -238,6 +241,7 @@ class Machine {
   Pit pit_;
   Pic pic_;
   Speaker speaker_;
+  GamePort game_port_;
   Mouse mouse_;
   MouseDriver mouse_driver_;
   Time mouse_time_ = Mouse::kNoEvent;  // the mouse's next event
