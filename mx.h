@@ -22,6 +22,7 @@
 #include "keyboard/game_keys.h"     // the key mode for games
 #include "sound/sound.h"            // the PC speaker: tones and notes in the background
 #include "mouse/mouse.h"            // the mouse: position, buttons, presses and releases, a cursor
+#include "joystick/joystick.h"      // joysticks on the game port: axes, buttons, calibration
 #include "image/image.h"            // images from files streamed into display memory
 #include "game/game.h"              // frames, sprite sets, compiled sprites
 #include "game/tile_map.h"          // tile maps scrolled by the start address

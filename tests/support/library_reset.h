@@ -11,6 +11,7 @@
 #include "keyboard/game_keys.h"
 #include "palette/background_fade.h"
 #include "mouse/mouse.h"
+#include "joystick/joystick.h"
 #include "sound/sound.h"
 #include "text/text.h"
 #include "vsync/clock_hooks.h"
@@ -45,6 +46,7 @@ inline void reset_library_records() {
   vsync_sound_routine = nullptr;
   std::memset(static_cast<void*>(&mouse_state), 0, sizeof mouse_state);
   page_flip_hook = nullptr;
+  std::memset(static_cast<void*>(&joystick_state), 0, sizeof joystick_state);
   std::memset(static_cast<void*>(&note_player), 0, sizeof note_player);
   key_table_read_hook = nullptr;
   std::memset(static_cast<void*>(&fine_clock), 0, sizeof fine_clock);
