@@ -456,6 +456,17 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
     if (e.kind == host::ScriptedMouse::to) m.mouse_move_to(at, e.x, e.y);
     if (e.kind == host::ScriptedMouse::button) m.mouse_button(at, e.button_bit, e.down);
   }
+  for (const host::ScriptedJoystick& e : o.joystick) {
+    const sim::Time at = virtual_time(e.seconds);
+    sim::GamePort& port = m.game_port();
+    if (e.kind == host::ScriptedJoystick::plug || e.kind == host::ScriptedJoystick::unplug)
+      port.plug(at, e.stick, e.kind == host::ScriptedJoystick::plug);
+    if (e.kind == host::ScriptedJoystick::move) {
+      port.move(at, 2 * e.stick, e.x);
+      port.move(at, 2 * e.stick + 1, e.y);
+    }
+    if (e.kind == host::ScriptedJoystick::button) port.button(at, e.button_index, e.down);
+  }
 
   // The end of a run, whether the program returned or --timeout ended it.
   FrontEndService* service = nullptr;

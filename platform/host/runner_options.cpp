@@ -145,6 +145,8 @@ const std::vector<Option>& option_table() {
        [](ParseState& s, const std::string& v, std::string& e) { return parse_key_script(v, kMaxSeconds, s.o.keys, e); }},
       {"mouse", "SCRIPT", "the mouse at virtual times: TIME:move DX DY, TIME:to X Y, TIME:Left+ (- up, alone both)",
        [](ParseState& s, const std::string& v, std::string& e) { return parse_mouse_script(v, kMaxSeconds, s.o.mouse, e); }},
+      {"joystick", "SCRIPT", "joysticks on the game port at virtual times: TIME:plug N, TIME:N X Y, TIME:NA+ (- up, alone both)",
+       [](ParseState& s, const std::string& v, std::string& e) { return parse_joystick_script(v, kMaxSeconds, s.o.joystick, e); }},
       {"timeout", "S", "end the program S virtual seconds after the runner's key if it has not ended",
        [](ParseState& s, const std::string& v, std::string& e) {
          if (!parse_seconds(v, s.o.timeout)) {
@@ -257,6 +259,12 @@ ParseResult parse_runner_options(int argc, char** argv, RunnerOptions& o, std::s
   for (const ScriptedKey& k : o.keys) {
     if (!state.seconds_given || !k.down || k.seconds < o.seconds) continue;
     error = "--keys presses a key at " + seconds_of(k.seconds) + " s, when --seconds " + seconds_of(o.seconds) +
+            " has ended the run";
+    return ParseResult::error;
+  }
+  for (const ScriptedJoystick& e : o.joystick) {
+    if (!state.seconds_given || (e.kind == ScriptedJoystick::button && !e.down) || e.seconds < o.seconds) continue;
+    error = "--joystick has a joystick at " + seconds_of(e.seconds) + " s, when --seconds " + seconds_of(o.seconds) +
             " has ended the run";
     return ParseResult::error;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/key_script.h"
+#include "platform/host/joystick_script.h"
 #include "platform/host/mouse_script.h"
 
 namespace host {
@@ -25,6 +26,7 @@ struct RunnerOptions {
   int record_scale = 0;      // --record-scale K: outputs at the window's 4:3 picture, K times (0: the mode's pixels)
   std::vector<ScriptedKey> keys;  // --keys SCRIPT: keys going down and up at virtual times
   std::vector<ScriptedMouse> mouse;  // --mouse SCRIPT: the mouse's moves and buttons at virtual times
+  std::vector<ScriptedJoystick> joystick;  // --joystick SCRIPT: sticks plugged in, moved, pressed at virtual times
   double timeout = 0;        // --timeout S: the program is ended S virtual seconds after the runner's key (0: never)
   std::string drive_c;       // --drive-c DIR: the program's drive C: (empty: the current folder)
   std::string rom_fonts;     // --rom-fonts FILE: another video BIOS's 8 x 8 and 8 x 14 glyphs
