@@ -41,7 +41,10 @@
 #     their spacing the virtual PC's --wav of the same program;
 # 18. under Xvfb: the mouse (MOUSE.COM, tiny model only) through DOSBox's mouse driver, moved and
 #     clicked with xdotool: the presses and releases where the motion took the mouse, inside the
-#     screen, the vectors as before.
+#     screen, the vectors as before;
+# 19. headless: the game port (JOY.COM, both forms): with DOSBox's joystick off, "no joystick";
+#     with its two-axis stick (no host stick moves it), a stick found at rest, each axis at the
+#     centre of its calibration.
 # Every DOSBox run and every wait has a time limit (dosbox_session.sh has the DOSBox side).
 # FORM EXE runs the same checks on the 32-bit form's programs (HOST_BUILD_DIR/dos32/*.EXE)
 # where they apply: all but the tiny model's stacks (5), the frame-by-frame timing probe (6),
@@ -795,6 +798,34 @@ if [ "$form" = COM ]; then
   fi
   kill "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=""
+fi
+
+# ---- 19. The game port ---------------------------------------------------------------------------
+# JOY reads the port each retrace for 35 retraces and reports where the first stick's axes were
+# against the centre it took from its first reading: within a quarter of the way to an edge (a
+# reading counts the interrupts taken during it too).
+dir=$(prepare joystick-none "JOY$x 35")
+start_dosbox "$dir"
+if wait_dosbox 30; then
+  out=$(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null || true)
+  [ "$out" = "no joystick" ] && pass "game port: DOSBox's joystick off: \"$out\"" || fail "game port, joystick off: \"$out\""
+else
+  fail "game port, joystick off: DOSBox did not finish within 30 s"
+fi
+dir=$(prepare joystick "JOY$x 35")
+sed -i 's/^\[autoexec\]$/[joystick]\njoysticktype=2axis\n[autoexec]/' "$dir/dosbox.conf"
+start_dosbox "$dir"
+if wait_dosbox 30; then
+  out=$(tr -d '\r' < "$dir/c/OUT.TXT" 2>/dev/null || true)
+  if [[ $out =~ ^joystick:\ axes\ 3$'\n'ended\ at\ (-?[0-9]+),(-?[0-9]+),\ axes\ 3,\ counts\ ([0-9]+)\ ([0-9]+), ]] &&
+    [ "${BASH_REMATCH[1]#-}" -le 25 ] && [ "${BASH_REMATCH[2]#-}" -le 25 ] && [ "${BASH_REMATCH[3]}" -gt 0 ] && [ "${BASH_REMATCH[4]}" -gt 0 ]; then
+    pass "game port: DOSBox's stick found, at rest: $(tr '\n' ';' <<<"$out")"
+  else
+    fail "game port, DOSBox's stick: \"$(tr '\n' ';' <<<"$out")\""
+  fi
+  check_vectors "$dir" "game port"
+else
+  fail "game port: DOSBox did not finish within 30 s"
 fi
 
 finish_session
