@@ -244,6 +244,15 @@ var Module = (function () {
     takeMouse: function () {
       return pointer.shift() || null;
     },
+    // Gamepad `i` (0 or 1) of the Gamepad API as the game port's stick: its first two axes and
+    // buttons, or null when there is none.
+    pad: function (i) {
+      var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+      var p = pads && pads[i];
+      if (!p || !p.connected) return null;
+      var pressed = function (b) { return !!(b && (b.pressed || b.value > 0.5)); };
+      return { x: p.axes[0] || 0, y: p.axes[1] || 0, a: pressed(p.buttons[0]), b: pressed(p.buttons[1]) };
+    },
     takeKey: function () {
       return keys.shift() || null;
     },

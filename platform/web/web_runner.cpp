@@ -139,6 +139,46 @@ void feed_mouse() {
   }
 }
 
+// The page's first two gamepads (the Gamepad API, polled at each animation frame) as the game
+// port's two sticks: plugged in while connected, their first two axes and buttons.
+EM_JS(int, page_pad, (int i, double* x, double* y), {
+  var p = Module.mxPage.pad(i);
+  if (!p) return -1;
+  HEAPF64[x >> 3] = p.x;
+  HEAPF64[y >> 3] = p.y;
+  return (p.a ? 1 : 0) | (p.b ? 2 : 0);
+});
+
+struct PadSeen {
+  bool plugged = false;
+  double x = 0, y = 0;
+  int buttons = 0;
+} pads_seen[2];
+void feed_pads() {
+  sim::Machine& m = sim::machine();
+  sim::GamePort& port = m.game_port();
+  for (int i = 0; i < 2; ++i) {
+    PadSeen& s = pads_seen[i];
+    double x = 0, y = 0;
+    const int buttons = page_pad(i, &x, &y);
+    if ((buttons >= 0) != s.plugged) {
+      s = PadSeen{};
+      s.plugged = buttons >= 0;
+      port.plug(m.now(), i, s.plugged);
+    }
+    if (!s.plugged) continue;
+    if (x != s.x || y != s.y) {
+      port.move(m.now(), 2 * i, x);
+      port.move(m.now(), 2 * i + 1, y);
+      s.x = x;
+      s.y = y;
+    }
+    for (int b = 0; b < 2; ++b)
+      if (((buttons ^ s.buttons) >> b) & 1) port.button(m.now(), 2 * i + b, ((buttons >> b) & 1) != 0);
+    s.buttons = buttons;
+  }
+}
+
 void wait_for_browser() {
   std::fflush(stdout);  // the output so far reaches the text area while the browser has the thread
   std::fflush(stderr);
@@ -146,6 +186,7 @@ void wait_for_browser() {
   page_time_lost(pacer.lost_ms());
   feed_keys();
   feed_mouse();
+  feed_pads();
 }
 
 // The page's front-end service, which the virtual PC calls between platform operations: each
@@ -193,6 +234,7 @@ int run_web_program(int (*program)(int, char**), int argc, char** argv) {
   m.speaker().listen(true, m.now());
   m.set_front_end(&front_end);
   std::atexit(show_last);  // a program that leaves through exit() leaves its last frame too
+  feed_pads();  // the gamepads the page has already: plugged in at power-on
   int status = program(argc, argv);
   // The end of main is exit(status), as the C runtime has it on DOS and on the host: the
   // program's atexit routines run (and what they print reaches the text area), then the

@@ -651,6 +651,44 @@ async function checkMouse(browser, dir) {
   return problems.map((p) => `mouse: ${p}`);
 }
 
+// The game port in the page: Chromium gives a headless page no gamepad, so the page's Gamepad
+// API is stood in for by one the check holds (navigator.getGamepads replaced before the page's
+// scripts run): connected from the start, pushed right, A tapped, up and left with B held, then
+// half right. JOY.COM's report must follow it as the runner's --joystick run does.
+async function checkJoystick(browser, dir) {
+  const page = await newPage(browser);
+  await page.evaluateOnNewDocument(() => {
+    window.checkPad = { connected: true, axes: [0, 0], buttons: [{ pressed: false }, { pressed: false }] };
+    navigator.getGamepads = () => [window.checkPad, null, null, null];
+  });
+  await openFile(page, path.resolve(dir, 'joy.html'));
+  page.state = () => evaluate(page, 'Module.mxPage.stats');
+  const pad = (axes, a, b) => evaluate(page, `(() => { checkPad.axes = ${JSON.stringify(axes)};
+    checkPad.buttons[0].pressed = ${a}; checkPad.buttons[1].pressed = ${b}; })()`);
+  let s = await page.state();
+  for (let waited = 0; !(s.virtualMs >= 400) && !s.ended && waited < 20000; waited += 100) {
+    await sleep(100);
+    s = await page.state();
+  }
+  const steps = [[[1, 0], false, false], [[1, 0], true, false], [[1, 0], false, false], [[-1, -1], false, false],
+                 [[-1, -1], false, true], [[-1, -1], false, false], [[0.5, 0], false, false]];
+  for (const [axes, a, b] of steps) {
+    await pad(axes, a, b);
+    await sleep(250);
+  }
+  await page.keyboard.press('Escape');
+  const end = await waitForEnd(page, 15000);
+  const output = await evaluate(page, "document.getElementById('output').value");
+  const problems = [];
+  if (!end.ended || end.exitStatus !== 0) problems.push(`did not end with status 0: ${JSON.stringify(end)}`);
+  const m = /^joystick: axes 3\nbuttons 1 at 100,0\nbuttons 0 at 100,0\nbuttons 2 at -100,-100\nbuttons 0 at -100,-100\nended at (-?\d+),(-?\d+),/.exec(output);
+  if (!m || Math.abs(m[1] - 50) > 2 || Number(m[2]) !== 0) problems.push(`the text area holds ${JSON.stringify(output)}, not the stick's moves`);
+  if (problems.length && page.said.length) problems.push('the page said:\n    ' + page.said.join('\n    '));
+  console.log(`joy: ${problems.length ? 'FAILED' : 'ok'} (${JSON.stringify(output)}; the gamepad stood in for: Chromium has none headless)`);
+  await page.close().catch(() => {});
+  return problems.map((p) => `joy: ${p}`);
+}
+
 async function main() {
   const args = process.argv.slice(2);
   let screenshot = null;
@@ -696,6 +734,7 @@ async function main() {
       problems = problems.concat(await checkDrive(browser, testDir));
       problems = problems.concat(await checkSound(browser, testDir));
       problems = problems.concat(await checkMouse(browser, testDir));
+      problems = problems.concat(await checkJoystick(browser, testDir));
     }
   } finally {
     await browser.close();
