@@ -291,6 +291,14 @@ void Machine::out8_any(uint16_t port, uint8_t value) {
   end();
 }
 
+void Machine::out16_any(uint16_t port, uint16_t value) {
+  begin(2 * costs_.port_access);
+  port_write(port, static_cast<uint8_t>(value));
+  port_write(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+  log(port, value, 16, true);
+  end();
+}
+
 // A string instruction: one element at a time, interruptible between elements.
 void Machine::out8_block(uint16_t port, const uint8_t* bytes, uint16_t n) {
   begin(0);

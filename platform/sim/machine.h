@@ -216,6 +216,7 @@ class Machine {
   void end();
   void watch_operation();  // a forced interrupt or the operation hook is set
   void out8_any(uint16_t port, uint8_t value);  // the operations whatever comes first
+  void out16_any(uint16_t port, uint16_t value);
   void video_write8_any(uint16_t offset, uint8_t value);
   void serve_events();
   void update_next_event();

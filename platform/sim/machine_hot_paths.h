@@ -58,12 +58,17 @@ inline void Machine::out8(uint16_t port, uint8_t value) {
   out8_any(port, value);
 }
 
+// The same for the Map Mask as one word, index and value (the text's and the masks' way): it
+// sets the sequencer index and the Map Mask and nothing else.
 inline void Machine::out16(uint16_t port, uint16_t value) {
-  begin(2 * costs_.port_access);  // two 8-bit bus cycles: index, then data
-  port_write(port, static_cast<uint8_t>(value));
-  port_write(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
-  log(port, value, 16, true);
-  end();
+  const Time t = now_ + 2 * costs_.port_access;  // two 8-bit bus cycles: index, then data
+  if (!watch_ && !logging_ && t < next_event_ && vga_.write_map_mask_word(port, value, t)) {
+    ++ops_;
+    now_ = t;
+    end();
+    return;
+  }
+  out16_any(port, value);
 }
 
 inline uint8_t Machine::in8(uint16_t port) {

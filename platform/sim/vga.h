@@ -47,6 +47,15 @@ class Vga {
     memory_.set_map_mask(value);
     return true;
   }
+  // The word form to the sequencer's index port: false unless it selects the Map Mask.
+  bool write_map_mask_word(uint16_t port, uint16_t value, Time now) {
+    if (port != kSequencerIndex || (value & 7) != kSeqMapMask) return false;
+    defer_due_lines(now);
+    regs_.seq_index = static_cast<uint8_t>(value);
+    regs_.seq[kSeqMapMask] = static_cast<uint8_t>(value >> 8);
+    memory_.set_map_mask(static_cast<uint8_t>(value >> 8));
+    return true;
+  }
   uint8_t read_port(uint16_t port, Time now);
 
   // Display memory through the CPU window. Writes first show the lines that are due.

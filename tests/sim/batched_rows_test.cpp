@@ -26,7 +26,10 @@ constexpr uint16_t kAt = 0x1F3E;
 // changes colour 5, so that where the rows' stores land, what they read and what the frames
 // show all depend on the exact operation at which it came.
 uint8_t handler_plane = 0;
+std::vector<uint64_t> handler_calls;  // the clock and the operation count at each interrupt
 void timer_handler() {
+  handler_calls.push_back(m().now());
+  handler_calls.push_back(m().operations());
   handler_plane = static_cast<uint8_t>((handler_plane + 1) & 3);
   hw_out8(0x3C5, static_cast<uint8_t>(1u << handler_plane));
   hw_out16(0x3CE, static_cast<uint16_t>(handler_plane << 8 | 0x04));
@@ -53,7 +56,7 @@ struct RecordingFrontEnd : sim::FrontEnd {
 struct Outcome {
   sim::Time time = 0;
   uint64_t operations = 0, reads = 0, writes = 0, interrupts = 0;
-  std::vector<uint64_t> ports, interrupt_log, frames, front_end;
+  std::vector<uint64_t> ports, interrupt_log, frames, front_end, handler;
   std::vector<uint8_t> planes, latches, read;
 };
 
@@ -154,7 +157,7 @@ void watch_frames(Outcome* out) {
 // the first boundary that takes one. `forced`: one is forced at that operation of the
 // rectangle (1 its first), as a test forces it.
 Outcome run(const std::function<void(const uint8_t*, uint8_t*)>& op, sim::Time settle, sim::Time start, bool raised = false,
-            uint64_t forced = 0) {
+            uint64_t forced = 0, bool log_ports = true) {
   Outcome out;
   RecordingFrontEnd front_end;
   set_up(settle, &front_end);
@@ -165,8 +168,9 @@ Outcome run(const std::function<void(const uint8_t*, uint8_t*)>& op, sim::Time s
   out.read.assign(kRows * kStride, 0xEE);
   const uint64_t ops = m().operations(), reads = m().video_reads(), writes = m().video_writes(), taken = m().interrupts_taken();
   m().clear_port_log();
-  m().set_port_logging(true);
+  m().set_port_logging(log_ports);
   front_end.calls.clear();
+  handler_calls.clear();
   if (raised) m().raise_irq(0);
   if (forced != 0) m().force_interrupt_at_operation(m().operations() + forced, 0);
   op(src.data(), out.read.data());
@@ -176,6 +180,7 @@ Outcome run(const std::function<void(const uint8_t*, uint8_t*)>& op, sim::Time s
   out.reads = m().video_reads() - reads;
   out.writes = m().video_writes() - writes;
   out.interrupts = m().interrupts_taken() - taken;
+  out.handler = handler_calls;
   // The frame the rows were drawn in, finished.
   m().run_until(m().vga().next_frame_completion(m().now()) + 1);
   for (const sim::PortAccess& a : m().port_log())
@@ -276,3 +281,52 @@ TEST(BatchedRows, TheComparedRectanglesMeetInterruptsAndFrameEnds) {
 }
 
 }  // namespace
+
+// A Map Mask written as one word takes a fast path when no one logs ports and no event falls in
+// it; logging the ports forces the general path. A glyph's rows (a Map Mask word and a store
+// per column with dots) started so that each of its operations in turn ends exactly on the
+// timer's interrupt, the watched scan line or the frame's end, or a picosecond after: both
+// paths must leave the same clock, counts, interrupts (where the handler ran), planes, latches,
+// frames and front-end calls.
+TEST(BatchedRows, AMapMaskWordDoesWhatTheGeneralPathDoesAtEveryStartAroundAnEvent) {
+  static const uint8_t glyph[8] = {0x81, 0xFF, 0x00, 0x3C, 0x42, 0x18, 0xE7, 0x5A};
+  const auto draw = [](const uint8_t*, uint8_t*) { hw_video_write_glyph_rows(kAt, glyph, 8, kLine, 3, 0x2A, nullptr); };
+  // The operations' ends, from the start: per row with dots, per column with some, a word out
+  // (two bus cycles) and a store.
+  const sim::CostTable costs;
+  std::vector<sim::Time> ends;
+  sim::Time t = 0;
+  for (uint8_t g : glyph) {
+    const uint16_t v = static_cast<uint16_t>(g << 3);
+    for (int k = 0; k < 3; ++k)
+      if (v >> (4 * k) & 0x0F) {
+        ends.push_back(t += 2 * costs.port_access);
+        ends.push_back(t += costs.video_byte);
+      }
+  }
+  const sim::Time settle = 14 * sim::kPicosPerSecond / 1000;
+  const Events e = events_after(settle, settle + t + 10 * sim::kPicosPerMicro);
+  int compared = 0;
+  for (const auto& [kind, event] : {std::pair<const char*, sim::Time>{"timer", e.timer}, {"line", e.line}, {"frame end", e.frame_end}}) {
+    for (size_t j = 0; j < ends.size(); ++j) {
+      for (int d : {0, 1}) {
+        const sim::Time start = event - ends[j] + static_cast<sim::Time>(d);
+        SCOPED_TRACE(std::string("operation ") + std::to_string(j + 1) + " of " + std::to_string(ends.size()) +
+                     " ending at the " + kind + (d ? " plus 1 ps" : ""));
+        const Outcome fast = run(draw, settle, start, false, 0, false);
+        const Outcome general = run(draw, settle, start, false, 0, true);
+        ASSERT_EQ(fast.time, general.time);
+        ASSERT_EQ(fast.operations, general.operations);
+        ASSERT_EQ(fast.writes, general.writes);
+        ASSERT_EQ(fast.interrupts, general.interrupts);
+        ASSERT_EQ(fast.handler, general.handler);
+        ASSERT_EQ(fast.frames, general.frames);
+        ASSERT_EQ(fast.front_end, general.front_end);
+        ASSERT_EQ(fast.latches, general.latches);
+        ASSERT_TRUE(fast.planes == general.planes);
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, static_cast<int>(6 * ends.size()));
+}
