@@ -24,16 +24,19 @@ const std::string kIgnoresKeys = IGNORES_KEYS_RUNNER;
 const std::string kDemo = MXDEMO;
 
 // The key report's lines, split as the DOSBox check splits them: the table's changes in order,
-// the keystrokes in order with repeats of one merged, the presses, and how often `repeated` came.
+// the keystrokes in order with repeats of one merged, the presses, and how often `repeated` came;
+// without the lines of key `left_out` (two hex digits), when one is given.
 struct Report {
   std::string table, keys, presses;
   int repeats = 0;
 };
-Report read_report(const std::string& out, const std::string& repeated) {
+Report read_report(const std::string& out, const std::string& repeated, const std::string& left_out = "") {
   Report r;
   std::istringstream in(out);
   std::string line, last;
   while (std::getline(in, line)) {
+    if (!left_out.empty() && (line == "down " + left_out || line == "up " + left_out || line.rfind("presses " + left_out + " ", 0) == 0))
+      continue;
     if (line.rfind("down ", 0) == 0 || line.rfind("up ", 0) == 0) r.table += line + " ";
     if (line.rfind("presses ", 0) == 0) r.presses += line + " ";
     if (line.rfind("key ", 0) != 0) continue;
@@ -185,13 +188,26 @@ TEST(RunnerKeys, KeysTypedInTheWindowGoDownAndUpAsOnAPcKeyboard) {
   ASSERT_TRUE(c.started());
   unsigned long window = client->wait_for_window("keys-runner", 15s);
   ASSERT_NE(window, 0u) << c.err();
-  std::this_thread::sleep_for(500ms);
   auto x = [&](const char* what, const char* key, std::chrono::milliseconds then) {
     hosttest::run({"xdotool", what, "--window", std::to_string(window), key}, io.path(), 15s, o);
     std::this_thread::sleep_for(then);
   };
   auto focus = hosttest::run({"xdotool", "windowfocus", "--sync", std::to_string(window)}, io.path(), 15s, o);
   ASSERT_EQ(focus.status, 0) << focus.err;
+  // The window shows before the program has its key handler in (the machine starts after it,
+  // later still on a busy host), and a key that goes down before that is the BIOS's alone, for
+  // ever up in the program's table. Alt, typed nowhere else here, is tapped until the
+  // program reports it let go; its lines are left out of the report below.
+  bool looking = false;
+  for (auto deadline = std::chrono::steady_clock::now() + 20s; !looking && std::chrono::steady_clock::now() < deadline;) {
+    x("keydown", "alt", 100ms);
+    x("keyup", "alt", 0ms);
+    for (int i = 0; i < 50 && !looking; ++i) {
+      looking = ("\n" + c.out()).find("\nup 38\n") != std::string::npos;
+      if (!looking) std::this_thread::sleep_for(10ms);
+    }
+  }
+  ASSERT_TRUE(looking) << "the program never reported Alt let go: " << c.out() << c.err();
   x("keydown", "shift", 300ms);
   x("keydown", "a", 300ms);
   x("keyup", "a", 300ms);
@@ -209,7 +225,7 @@ TEST(RunnerKeys, KeysTypedInTheWindowGoDownAndUpAsOnAPcKeyboard) {
   x("keyup", "Escape", 300ms);
   ASSERT_TRUE(c.wait(15s)) << "Escape did not end the program";
   EXPECT_EQ(c.status(), 0) << c.err();
-  Report report = read_report(c.out(), "key 4D00");
+  Report report = read_report(c.out(), "key 4D00", "38");
   EXPECT_EQ(report.table, kTable) << c.out();
   EXPECT_EQ(report.keys, kKeystrokes) << c.out();
   EXPECT_EQ(report.presses, kPresses) << c.out();
