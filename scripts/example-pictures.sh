@@ -22,3 +22,5 @@ run paint paint.png --seconds 3 --mouse "0.2:to 30 192,0.25:Left,0.3:to 30 150,0
 1.1:to 270 30,1.15:to 290 40,1.2:to 300 60,1.25:to 290 80,1.3:to 270 90,1.35:to 250 80,1.4:to 240 60,1.45:to 250 40,\
 1.5:Left-,1.6:to 230 192,1.65:Left,1.8:to 20 30,1.85:Left+,1.9:to 60 60,1.95:to 100 25,2.0:to 140 60,2.05:to 180 30,\
 2.1:Left-,2.2:to 70 192,2.25:Left,2.4:to 20 170,2.45:Left+,2.5:to 300 170,2.55:Left-,2.7:to 200 120"
+# The ball on its way, steered by a joystick pushed right and down.
+run steer steer.png --seconds 0.55 --joystick "0:plug 1,0.3:1 1 0.6"

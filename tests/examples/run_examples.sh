@@ -32,6 +32,8 @@ run sprites '([0-9]+) frames in \1 retraces, 70 retraces a second' 320x200 --key
 run palette '([0-9]+) steps in \1 retraces, 70 retraces a second' 320x200 --seconds 1.5
 # Two taps of the space bar: mode 2.
 run modes "" 360x200 --keys "0.5:Space,1.0:Space" --seconds 1.5
+# Steered by a joystick into the bottom right corner (one thud), button A (one chime).
+run steer '([0-9]+) frames in \1 retraces, steered by the joystick, 1 chimes, 1 thuds' 320x200 --joystick "0:plug 1,0.3:1 1 1,1.0:1A" --seconds 1.5
 # A colour chosen, a stroke drawn: one frame a retrace under the mouse's cursor.
 run paint 'strokes drawn: 1, ([0-9]+) frames in \1 retraces' 320x200 --mouse "0.3:to 30 192,0.35:Left,0.5:to 40 50,0.6:Left+,0.7:to 200 150,0.8:Left-" --seconds 1.5
 [ "$failures" = 0 ]
