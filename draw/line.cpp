@@ -266,7 +266,7 @@ uint16_t mx_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t page, 
     write_row(l, mm, min32(xa, xb), max32(xa, xb), l.y0);
   } else if (l.x_major && 4 * ady <= adx)
     draw_rows(l, ta, tb);
-  else if (l.x_major)
+  else if (l.x_major || l.minor == l.major)  // at 45 degrees run k is step k: the same pixels, in the same order
     draw_planes_by_step(l, ta, tb);
   else if (l.minor == 0)
     draw_column(l, ta, tb);

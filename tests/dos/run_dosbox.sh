@@ -566,7 +566,7 @@ declare -A ratio_limit=(
   ["filled circle d = 120"]=1275
   ["horizontal line 291"]=2430
   ["vertical line 181"]=1270
-  ["diagonal line 181"]=11900
+  ["diagonal line 181"]=7050
   ["put_pixel, 64 pixels"]=1490
   ["printf, 38 characters"]=1090
   ["put_char, 38 characters"]=1190
@@ -593,7 +593,7 @@ if [ "$form" = EXE ]; then
     ["filled circle d = 120"]=1120
     ["horizontal line 291"]=2500
     ["vertical line 181"]=1515
-    ["diagonal line 181"]=11870
+    ["diagonal line 181"]=7660
     ["put_pixel, 64 pixels"]=1455
     ["printf, 38 characters"]=1120
     ["put_char, 38 characters"]=1225
