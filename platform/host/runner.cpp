@@ -178,6 +178,7 @@ class FrontEndService : public sim::FrontEnd {
       mickeys_y_ -= dy;
       m.mouse_move(m.now(), dx, dy);
     }
+    for (const host::PadInput& p : in.pads) host::apply_pad_input(m.game_port(), m.now(), p);
     for (host::WindowCommand c : in.commands) command(c);
     if (in.lost) {
       // The rest runs headless: the program still shuts down and the outputs are completed.
@@ -408,6 +409,8 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
     } else if (!window.open(name, o.scale, o.fullscreen, error)) {
       std::fprintf(stderr, "%s: cannot open a window (%s): running headless\n", name.c_str(), error.c_str());
       headless = true;
+    } else if (!window.pads_error().empty()) {
+      std::fprintf(stderr, "%s: no game controllers (%s)\n", name.c_str(), window.pads_error().c_str());
     }
     if (headless && !o.records()) {
       // Nobody will see the run: record it where the user will look.
@@ -458,14 +461,10 @@ int run_program(int (*program)(int argc, char** argv), int argc, char** argv) {
   }
   for (const host::ScriptedJoystick& e : o.joystick) {
     const sim::Time at = virtual_time(e.seconds);
-    sim::GamePort& port = m.game_port();
-    if (e.kind == host::ScriptedJoystick::plug || e.kind == host::ScriptedJoystick::unplug)
-      port.plug(at, e.stick, e.kind == host::ScriptedJoystick::plug);
-    if (e.kind == host::ScriptedJoystick::move) {
-      port.move(at, 2 * e.stick, e.x);
-      port.move(at, 2 * e.stick + 1, e.y);
-    }
-    if (e.kind == host::ScriptedJoystick::button) port.button(at, e.button_index, e.down);
+    const host::PadInput::Kind kinds[] = {host::PadInput::plug, host::PadInput::unplug, host::PadInput::move,
+                                          host::PadInput::button};
+    host::apply_pad_input(m.game_port(), at,
+                          host::PadInput{kinds[e.kind], e.stick, e.x, e.y, e.button_index % 2, e.down});
   }
 
   // The end of a run, whether the program returned or --timeout ended it.

@@ -349,7 +349,9 @@ std::string runner_usage(const std::string& name, const char* program_keys) {
          "Headless on a terminal, a progress line on standard error shows how far the run is.\n"
          "Keys typed in the window reach the program as on a PC keyboard; the first one (Shift, Ctrl or\n"
          "Alt alone aside) ends the recording. --keys names the keys as the README lists them, for example\n"
-         "--keys \"0.5:Right+,0.9:Right-,2:Escape\" (a key named alone goes up again 0.1 s later).\n";
+         "--keys \"0.5:Right+,0.9:Right-,2:Escape\" (a key named alone goes up again 0.1 s later).\n"
+         "In the window the host's first two game controllers are the game port's two joysticks (plugged\n"
+         "in while there): the left stick is the joystick's axes, A and B its buttons; headless, --joystick.\n";
 }
 
 }  // namespace host

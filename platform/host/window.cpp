@@ -154,6 +154,9 @@ bool Window::open(const std::string& title, int scale, bool fullscreen, std::str
     return false;
   }
   g_display_lost = false;
+  // Without the game controllers the window still works: the game port has no stick then.
+  pads_error_.clear();
+  pads_.open(pads_error_);
   scale_ = scale;
   follows_mode_ = true;
   fullscreen_ = false;
@@ -231,6 +234,7 @@ void Window::close() {
     return;
   }
   surface_.release();
+  pads_.close();
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
   if (multiple_) SDL_DestroyTexture(multiple_);
@@ -407,6 +411,7 @@ void Window::poll(WindowInput& in) {
   }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (pads_.take(e, in.pads)) continue;
     if (e.type == SDL_WINDOWEVENT &&
         (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
       surface_.redraw_all();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/host/window_keys.h"
+#include "platform/host/window_pads.h"
 #include "platform/host/window_surface.h"
 #include "platform/sim/frame.h"
 
@@ -51,6 +52,7 @@ struct MouseInput {
 struct WindowInput {
   std::vector<KeyEvent> keys;
   std::vector<MouseInput> mouse;  // in the order it came
+  std::vector<PadInput> pads;     // the host's game controllers, in the order they came
   std::vector<WindowCommand> commands;  // the runner's keys, in the order typed
   bool close = false;  // the window's close button, or the session asked the window to go
   bool lost = false;   // the display went away (its server ended): the window is gone
@@ -83,6 +85,8 @@ class Window {
   // in the window, its motion relative), Ctrl+F12 or the window losing the focus lets it go.
   bool has_mouse() const { return mouse_taken_; }
   void let_mouse_go();
+  // Why the host's game controllers are not the game port's sticks, empty when they are.
+  const std::string& pads_error() const { return pads_error_; }
   // Whether the last present() needs doing again (the window was exposed or resized).
   bool needs_redraw() const { return needs_redraw_; }
 
@@ -99,6 +103,8 @@ class Window {
   SDL_Texture* texture_ = nullptr;    // the size of the latest frame
   SDL_Texture* multiple_ = nullptr;   // a whole multiple of it, for a stretch of other factors
   SurfacePresenter surface_;          // without a renderer
+  Pads pads_;                         // the host's game controllers as the game port's sticks
+  std::string pads_error_;
   uint32_t texture_width_ = 0, texture_height_ = 0;
   int multiple_width_ = 0, multiple_height_ = 0;
   bool video_started_ = false;
