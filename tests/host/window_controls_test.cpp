@@ -53,6 +53,24 @@ TEST_F(WindowControls, TheRunnersKeysDoWhatTheySayAndNeverReachTheProgram) {
   type(window, {"F12", "shift+F12"});
   EXPECT_TRUE(grab_until(window, shot, [](const Image& im) { return count_in_corner(im, kRecordingRed) > 20; }))
       << "no red dot while recording";
+  // The recording lasts the virtual time between the two Shift+F12s, which a busy host gives
+  // slowly: the grey Right is held until the program has its third keystroke (the keyboard's
+  // first repeat comes half a virtual second after the make).
+  auto hold = [&](const char* what) {
+    auto r = hosttest::run({"xdotool", "windowfocus", "--sync", std::to_string(window), what, "Right"}, io.path(), 15s, env());
+    ASSERT_EQ(r.status, 0) << r.err;
+  };
+  hold("keydown");
+  auto repeats = [&] {
+    const std::string out = c.out().substr(typed_before);
+    size_t n = 0;
+    for (size_t at = out.find("key 4D00"); at != std::string::npos; at = out.find("key 4D00", at + 1)) ++n;
+    return n;
+  };
+  for (auto deadline = std::chrono::steady_clock::now() + 30s; repeats() < 3 && std::chrono::steady_clock::now() < deadline;)
+    std::this_thread::sleep_for(20ms);
+  hold("keyup");
+  ASSERT_GE(repeats(), 3u) << "the held Right did not repeat: " << c.out();
   type(window, {"shift+F12"});
   EXPECT_TRUE(grab_until(window, shot, [](const Image& im) { return count_in_corner(im, kRecordingRed) == 0; }))
       << "the red dot stayed";
@@ -67,10 +85,11 @@ TEST_F(WindowControls, TheRunnersKeysDoWhatTheySayAndNeverReachTheProgram) {
   ASSERT_TRUE(c.wait(15s)) << "Escape did not end the program";
   EXPECT_EQ(c.status(), 0) << c.err();
 
-  // What the program saw after the A: the Shift of Shift+F12 twice, the Alt of Alt+Enter, b, Escape.
+  // What the program saw after the A: the Shift of Shift+F12 twice, the Right held between them,
+  // the Alt of Alt+Enter, b, Escape.
   std::string table = table_of(c.out().substr(typed_before));
   if (table.rfind("up 1E ", 0) == 0) table.erase(0, 6);  // the last A's, if it came after
-  EXPECT_EQ(table, "down 2A up 2A down 2A up 2A down 38 up 38 down 30 up 30 down 01 up 01 ") << c.out();
+  EXPECT_EQ(table, "down 2A up 2A down CD up CD down 2A up 2A down 38 up 38 down 30 up 30 down 01 up 01 ") << c.out();
   const std::string& err = c.err();
   EXPECT_NE(err.find("keys-runner: screenshot keys-runner-001.png: 720 x 400, the mode's own pixels"), std::string::npos)
       << err;
