@@ -6,18 +6,11 @@
 #include <sstream>
 
 #include "platform/host/key_script.h"
-#include "platform/host/plain_decimal.h"
+#include "platform/host/script_items.h"
 
 namespace host {
 
 namespace {
-
-std::string trimmed(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t");
-  return s.substr(a, b - a + 1);
-}
 
 bool position(const std::string& s, double& out) {
   if (s.empty()) return false;
@@ -33,26 +26,9 @@ int stick_of(const std::string& s) { return s == "1" ? 0 : s == "2" ? 1 : -1; }
 bool parse_joystick_script(const std::string& text, double max_seconds, std::vector<ScriptedJoystick>& events,
                            std::string& error) {
   events.clear();
-  size_t start = 0;
-  int number = 0;
-  for (;;) {
-    size_t comma = text.find(',', start);
-    std::string item = trimmed(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    ++number;
-    const std::string where = "--joystick item " + std::to_string(number) + " '" + item + "'";
-    size_t colon = item.find(':');
-    if (item.empty() || colon == std::string::npos) {
-      error = where + ": not TIME:ACTION (for example 0:plug 1, 0.5:1 -1 0, 0.8:1A)";
-      return false;
-    }
-    double seconds = 0;
-    if (!parse_plain_decimal(trimmed(item.substr(0, colon)), seconds) || seconds > max_seconds) {
-      error = where + ": the time must be virtual seconds from 0 to " + std::to_string(static_cast<long>(max_seconds));
-      return false;
-    }
-    std::istringstream words(item.substr(colon + 1));
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
+  const bool items_taken = for_each_script_item(
+      text, "--joystick", "0:plug 1, 0.5:1 -1 0, 0.8:1A", max_seconds, error,
+      [&](const std::string& where, double seconds, const std::vector<std::string>& w) {
     ScriptedJoystick e{ScriptedJoystick::plug, seconds};
     if (w.size() == 2 && (w[0] == "plug" || w[0] == "unplug")) {
       e.kind = w[0] == "plug" ? ScriptedJoystick::plug : ScriptedJoystick::unplug;
@@ -91,9 +67,9 @@ bool parse_joystick_script(const std::string& text, double max_seconds, std::vec
         events.push_back(e);
       }
     }
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+    return true;
+      });
+  if (!items_taken) return false;
   std::vector<size_t> order(events.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return events[a].seconds < events[b].seconds; });

@@ -7,18 +7,11 @@
 #include <sstream>
 
 #include "platform/host/key_script.h"
-#include "platform/host/plain_decimal.h"
+#include "platform/host/script_items.h"
 
 namespace host {
 
 namespace {
-
-std::string trimmed(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t");
-  return s.substr(a, b - a + 1);
-}
 
 // A whole number of 16 bits, signed.
 bool whole(const std::string& s, int32_t& out) {
@@ -43,26 +36,9 @@ uint8_t button_named(std::string name) {
 
 bool parse_mouse_script(const std::string& text, double max_seconds, std::vector<ScriptedMouse>& events, std::string& error) {
   events.clear();
-  size_t start = 0;
-  int number = 0;
-  for (;;) {
-    size_t comma = text.find(',', start);
-    std::string item = trimmed(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    ++number;
-    const std::string where = "--mouse item " + std::to_string(number) + " '" + item + "'";
-    size_t colon = item.find(':');
-    if (item.empty() || colon == std::string::npos) {
-      error = where + ": not TIME:ACTION (for example 0.5:to 160 100, 0.6:Left)";
-      return false;
-    }
-    double seconds = 0;
-    if (!parse_plain_decimal(trimmed(item.substr(0, colon)), seconds) || seconds > max_seconds) {
-      error = where + ": the time must be virtual seconds from 0 to " + std::to_string(static_cast<long>(max_seconds));
-      return false;
-    }
-    std::istringstream words(item.substr(colon + 1));
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
+  const bool items_taken = for_each_script_item(
+      text, "--mouse", "0.5:to 160 100, 0.6:Left", max_seconds, error,
+      [&](const std::string& where, double seconds, const std::vector<std::string>& w) {
     if (!w.empty() && (w[0] == "move" || w[0] == "to")) {
       ScriptedMouse e{w[0] == "move" ? ScriptedMouse::move : ScriptedMouse::to, seconds};
       if (w.size() != 3 || !whole(w[1], e.x) || !whole(w[2], e.y)) {
@@ -82,9 +58,9 @@ bool parse_mouse_script(const std::string& text, double max_seconds, std::vector
       if (how != '-') events.push_back(ScriptedMouse{ScriptedMouse::button, seconds, 0, 0, bit, true});
       if (how != '+') events.push_back(ScriptedMouse{ScriptedMouse::button, how == '-' ? seconds : seconds + kTapSeconds, 0, 0, bit, false});
     }
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+    return true;
+      });
+  if (!items_taken) return false;
   // A button must go down and up by turns, in the order of time.
   std::vector<size_t> order(events.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
